@@ -1,0 +1,46 @@
+// The OpenCL functions libqv resolves from the ICD loader at run time.
+#pragma once
+
+#include <CL/cl.h>
+
+#include <array>
+#include <cstddef>
+
+namespace qv::detail {
+
+// Slot positions, in the order of opencl_functions.def.
+enum class opencl_function : std::size_t {
+#define QV_OPENCL_FUNCTION(name, ...) name,
+#include "opencl_functions.def"
+    count
+};
+
+inline constexpr std::size_t opencl_function_count = static_cast<std::size_t>(opencl_function::count);
+inline constexpr int opencl_version_count = 6;
+
+class opencl_entry_points {
+public:
+    // Opens the loader and looks every function up; never fails for want of OpenCL.
+    opencl_entry_points();
+    ~opencl_entry_points();
+    opencl_entry_points(const opencl_entry_points&) = delete;
+    opencl_entry_points& operator=(const opencl_entry_points&) = delete;
+
+    bool is_opencl_loaded() const noexcept;
+    // True when every function of that version's required set was found (index 0 to 5).
+    bool supports_opencl_version(int version_index) const noexcept;
+
+    // One accessor per function, typed by the OpenCL prototype. A missing function logs a
+    // critical line and throws std::logic_error. The two compiler-unload functions have
+    // slots but no accessor: libqv never calls them.
+#define QV_OPENCL_FUNCTION(name, ...) decltype(&::name) name() const;
+#include "opencl_functions.def"
+
+private:
+    void* slot_or_throw(opencl_function function, const char* name) const;
+
+    void* library_ = nullptr;
+    std::array<void*, opencl_function_count> slots_{};
+};
+
+}  // namespace qv::detail

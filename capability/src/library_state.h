@@ -54,7 +54,6 @@ private:
     // Serialises every call on OpenCL 1.0 devices. Recursive so that an OpenCL callback that
     // runs inside a locked call on the same thread can call back into libqv.
     std::recursive_mutex opencl_1_0_lock_;
-
 };
 
 }  // namespace qv::detail

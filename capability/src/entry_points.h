@@ -8,10 +8,10 @@
 
 namespace qv::detail {
 
-// Slot positions, in the order of opencl_functions.def.
+// Slot positions, in the order of qv_opencl_functions.def.
 enum class opencl_function : std::size_t {
 #define QV_OPENCL_FUNCTION(name, ...) name,
-#include "opencl_functions.def"
+#include "qv_opencl_functions.def"
     count
 };
 
@@ -34,7 +34,7 @@ public:
     // critical line and throws std::logic_error. The two compiler-unload functions have
     // slots but no accessor: libqv never calls them.
 #define QV_OPENCL_FUNCTION(name, ...) decltype(&::name) name() const;
-#include "opencl_functions.def"
+#include "qv_opencl_functions.def"
 
 private:
     void* slot_or_throw(opencl_function function, const char* name) const;

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <exception>
 #include <set>
 #include <stdexcept>
 #include <string>

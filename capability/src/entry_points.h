@@ -1,6 +1,8 @@
 // The OpenCL functions libqv resolves from the ICD loader at run time.
 #pragma once
 
+#include "libqv_opencl_functions.h"
+
 #include <CL/cl.h>
 
 #include <array>
@@ -23,14 +25,9 @@
 namespace qv::detail {
 
 // Slot positions, in the order of qv_opencl_functions.def.
-enum class opencl_function : std::size_t {
-#define QV_OPENCL_FUNCTION(name, ...) name,
-#include "qv_opencl_functions.def"
-    count
-};
-
-inline constexpr std::size_t opencl_function_count = static_cast<std::size_t>(opencl_function::count);
-inline constexpr int opencl_version_count = 6;
+using qv::opencl_function;
+using qv::opencl_function_count;
+using qv::opencl_version_count;
 
 class opencl_entry_points {
 public:

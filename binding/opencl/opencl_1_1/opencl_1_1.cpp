@@ -1,0 +1,27 @@
+// The compiled body of the OpenCL 1.1 namespace: its class templates are instantiated here,
+// once.
+#include "opencl/generic/find_devices.h"
+#include "opencl/generic/wrapper_impl.h"
+#include "opencl/opencl_1_1/device.h"
+#include "opencl/opencl_1_1/device_discovery.h"
+#include "opencl/opencl_1_1/platform.h"
+
+namespace norvel::quarn {
+
+template class generic::wrapper<opencl_1_1::traits, generic::device_kind<opencl_1_1::traits>>;
+template class generic::device<opencl_1_1::traits>;
+template class generic::wrapper<opencl_1_1::traits, generic::platform_kind>;
+template class generic::platform<opencl_1_1::traits>;
+
+namespace opencl_1_1 {
+
+device get_call_handle_device(const qv::call_handle& call_handle) {
+    return generic::call_handle_device<traits>(call_handle);
+}
+
+std::vector<device> get_all_devices() {
+    return quarn::internal::find_devices<device>(traits::capability, &get_call_handle_device);
+}
+
+}  // namespace opencl_1_1
+}  // namespace norvel::quarn

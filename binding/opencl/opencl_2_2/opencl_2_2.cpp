@@ -1,0 +1,27 @@
+// The compiled body of the OpenCL 2.2 namespace: its class templates are instantiated here,
+// once.
+#include "opencl/generic/find_devices.h"
+#include "opencl/generic/wrapper_impl.h"
+#include "opencl/opencl_2_2/device.h"
+#include "opencl/opencl_2_2/device_discovery.h"
+#include "opencl/opencl_2_2/platform.h"
+
+namespace norvel::quarn {
+
+template class generic::wrapper<opencl_2_2::traits, generic::device_kind<opencl_2_2::traits>>;
+template class generic::device<opencl_2_2::traits>;
+template class generic::wrapper<opencl_2_2::traits, generic::platform_kind>;
+template class generic::platform<opencl_2_2::traits>;
+
+namespace opencl_2_2 {
+
+device get_call_handle_device(const qv::call_handle& call_handle) {
+    return generic::call_handle_device<traits>(call_handle);
+}
+
+std::vector<device> get_all_devices() {
+    return quarn::internal::find_devices<device>(traits::capability, &get_call_handle_device);
+}
+
+}  // namespace opencl_2_2
+}  // namespace norvel::quarn

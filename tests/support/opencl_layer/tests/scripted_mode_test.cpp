@@ -1,0 +1,120 @@
+// Scripted mode: platforms and devices from the config, and the generic recorded answer of
+// every other call.
+#include "layer_child.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace norvel::test {
+namespace {
+
+// Prints every platform and device the way detection reads them: statuses, sizes and bytes.
+int print_scripted_picture(const opencl_library& cl) {
+    cl_uint platform_count = 0;
+    std::printf("platforms %d", LAYER_FUNCTION(cl, clGetPlatformIDs)(0, nullptr, &platform_count));
+    std::printf(" %u\n", platform_count);
+    std::vector<cl_platform_id> platforms(platform_count);
+    LAYER_FUNCTION(cl, clGetPlatformIDs)(platform_count, platforms.data(), nullptr);
+    for (cl_platform_id platform : platforms) {
+        std::printf("platform %s\n", platform_text(cl, platform, CL_PLATFORM_VERSION).c_str());
+        cl_uint device_count = 0;
+        const cl_int status = LAYER_FUNCTION(cl, clGetDeviceIDs)(platform, CL_DEVICE_TYPE_ALL, 0, nullptr, &device_count);
+        std::printf("devices %d %u\n", status, device_count);
+        std::vector<cl_device_id> devices(device_count);
+        if (device_count > 0)
+            LAYER_FUNCTION(cl, clGetDeviceIDs)(platform, CL_DEVICE_TYPE_ALL, device_count, devices.data(), nullptr);
+        for (cl_device_id device : devices) {
+            std::size_t size = 0;
+            const cl_int info = LAYER_FUNCTION(cl, clGetDeviceInfo)(device, CL_DEVICE_VERSION, 0, nullptr, &size);
+            std::vector<char> bytes(size);
+            if (info == CL_SUCCESS && size > 0)
+                LAYER_FUNCTION(cl, clGetDeviceInfo)(device, CL_DEVICE_VERSION, size, bytes.data(), nullptr);
+            std::printf("device %d %zu [", info, size);
+            for (const char c : bytes) std::printf("%c", c == '\0' ? '0' : c);
+            std::printf("]\n");
+        }
+    }
+    return 0;
+}
+
+TEST(OpenCLLayerScripted, PlatformsAndDevicesComeFromTheConfig) {
+    opencl_layer_config config;
+    config.scripted()
+        .add_platform("OpenCL 2.0 scripted")
+        .add_device("OpenCL 1.2 first")
+        .add_device("OpenCL 1")
+        .add_device_bytes("OpenCL 1,2")
+        .add_device("OpenCL 2.0 broken")
+        .fail_device_info(CL_INVALID_DEVICE)
+        .add_platform()
+        .fail_device_ids(CL_DEVICE_NOT_FOUND)
+        .add_platform();
+    const auto run = run_with_layer(config, print_scripted_picture);
+    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
+    EXPECT_EQ(run.result.output,
+              "platforms 0 3\n"
+              "platform OpenCL 2.0 scripted\n"
+              "devices 0 4\n"
+              "device 0 17 [OpenCL 1.2 first0]\n"
+              "device 0 9 [OpenCL 10]\n"
+              "device 0 10 [OpenCL 1,2]\n"
+              "device -33 0 []\n"
+              "platform \n"
+              "devices -1 0\n"
+              "platform \n"
+              "devices -1 0\n");
+}
+
+TEST(OpenCLLayerScripted, EnumerationFailsWhenConfigured) {
+    opencl_layer_config config;
+    config.scripted().add_platform().add_device("OpenCL 1.2 x").fail_every_call("clGetPlatformIDs", CL_OUT_OF_HOST_MEMORY);
+    const auto run = run_with_layer(config, print_scripted_picture);
+    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
+    EXPECT_EQ(run.result.output, "platforms -6 0\n");
+}
+
+TEST(OpenCLLayerScripted, OtherCallsRecordTheirArgumentsAndReturnTheConfiguredValues) {
+    opencl_layer_config config;
+    config.scripted()
+        .return_value("clCreateImage", 0x1234)
+        .errcode("clCreateImage", CL_INVALID_IMAGE_DESCRIPTOR)
+        .return_value("clFinish", static_cast<std::uint64_t>(CL_INVALID_COMMAND_QUEUE));
+    const auto run = run_with_layer(
+        config,
+        [](const opencl_library& cl) {
+            cl_int status = 99;
+            const auto context = reinterpret_cast<cl_context>(std::uintptr_t{0xC0});
+            cl_mem buffer = LAYER_FUNCTION(cl, clCreateBuffer)(context, CL_MEM_READ_ONLY, 4096, nullptr, &status);
+            std::printf("buffer %#llx %d\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(buffer)),
+                        status);
+            cl_mem image = LAYER_FUNCTION(cl, clCreateImage)(context, 0, nullptr, nullptr, nullptr, &status);
+            std::printf("image %#llx %d\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(image)),
+                        status);
+            std::printf("finish %d\n", LAYER_FUNCTION(cl, clFinish)(nullptr));
+            std::printf("flush %d\n", LAYER_FUNCTION(cl, clFlush)(nullptr));
+            LAYER_FUNCTION(cl, clSVMFree)(context, nullptr);
+            return 0;
+        },
+        [](opencl_layer_config& c, const std::string& dir) { c.call_log(dir + "/calls.log"); });
+    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "buffer %#llx 0\nimage 0x1234 -65\nfinish -36\nflush 0\n",
+                  static_cast<unsigned long long>(scripted_fake_handle("clCreateBuffer")));
+    EXPECT_EQ(run.result.output, expected);
+
+    const std::vector<logged_call> calls = read_call_log(run.directory + "/calls.log");
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[0].function, "clCreateBuffer");
+    ASSERT_EQ(calls[0].arguments.size(), 5u);
+    EXPECT_EQ(calls[0].arguments[0], 0xC0u);
+    EXPECT_EQ(calls[0].arguments[1], std::uint64_t{CL_MEM_READ_ONLY});
+    EXPECT_EQ(calls[0].arguments[2], 4096u);
+    EXPECT_EQ(calls[0].arguments[3], 0u);
+    EXPECT_NE(calls[0].arguments[4], 0u);
+    EXPECT_EQ(calls[4].function, "clSVMFree");
+}
+
+}  // namespace
+}  // namespace norvel::test

@@ -1,0 +1,126 @@
+// The OpenCL 1.0 call lock: calls on OpenCL 1.0 devices never overlap inside OpenCL, a thread
+// inside a locked call may call libqv again from an OpenCL callback, and devices of later
+// versions take no lock at all.
+#include "capability_call_support.h"
+
+#include <CL/cl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+namespace norvel::test {
+namespace {
+
+namespace blocks = qv::argument_blocks;
+
+TEST(opencl_1_0_call_lock, calls_on_two_devices_from_two_threads_never_overlap) {
+    const std::string directory = make_temporary_directory();
+    const std::string call_log = directory + "/calls.log";
+    opencl_layer_config config;
+    // Each call lingers in the layer, so unserialised calls would be seen side by side.
+    config.scripted().call_log(call_log).delay_each_call(500).add_platform().add_device("OpenCL 1.0 a").add_device(
+        "OpenCL 1.0 b");
+    constexpr int calls_per_thread = 40;
+    const child_result child = run_on_layer(directory, {.config = config}, [&] {
+        const std::vector<served_device> devices = open_served_devices();
+        ASSERT_EQ(devices.size(), 2u);
+        const auto finish_many = [](const served_device& device) {
+            for (int i = 0; i < calls_per_thread; ++i) {
+                blocks::clFinish finish{.command_queue = nullptr};
+                EXPECT_EQ(call(device, finish), QV_SUCCESS);
+            }
+        };
+        std::thread first(finish_many, devices[0]);
+        std::thread second(finish_many, devices[1]);
+        first.join();
+        second.join();
+        int finishes = 0;
+        for (const logged_call& logged : read_call_log(call_log)) {
+            if (logged.function != "clFinish") continue;
+            ++finishes;
+            EXPECT_EQ(logged.concurrent, 0u) << "two calls on OpenCL 1.0 devices overlapped";
+        }
+        EXPECT_EQ(finishes, 2 * calls_per_thread);
+        close_served_devices(devices);
+    });
+    EXPECT_EQ(child.exit_status, 0) << child.output;
+    std::filesystem::remove_all(directory);
+}
+
+// What the build callback saw.
+struct inside_the_build {
+    const served_device* opencl_1_0 = nullptr;
+    const served_device* opencl_2_0 = nullptr;
+    std::thread::id thread{};
+    qv_status reentrant_call = QV_UNRECOVERABLE_ERROR;
+    cl_int reentrant_result = CL_INVALID_VALUE;
+    bool other_thread_done = false;
+    qv_status other_thread_call = QV_UNRECOVERABLE_ERROR;
+};
+
+void during_build(_qv_cl_program* program, void* user_data) {
+    auto& seen = *static_cast<inside_the_build*>(user_data);
+    seen.thread = std::this_thread::get_id();
+    cl_uint reference_count = 0;
+    blocks::clGetProgramInfo info{.program = program, .param_value_size = sizeof reference_count,
+                                  .param_value = &reference_count, .param_value_size_ret = nullptr,
+                                  .param_name = CL_PROGRAM_REFERENCE_COUNT};
+    seen.reentrant_call = call(*seen.opencl_1_0, info);
+    seen.reentrant_result = info.result;
+    // Would wait forever if calls on an OpenCL 2.0 device took the lock this thread holds.
+    auto other = std::async(std::launch::async, [&seen] {
+        blocks::call_handle_device_query query{};
+        return qv_call_capability(seen.opencl_2_0->handle, qv::command_ids::call_handle_device_query(3), &query,
+                                  nullptr);
+    });
+    seen.other_thread_done = other.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (seen.other_thread_done) seen.other_thread_call = other.get();
+}
+
+TEST(opencl_1_0_call_lock, lets_a_callback_inside_a_locked_call_reenter_and_leaves_later_versions_unlocked) {
+    const std::string directory = make_temporary_directory();
+    opencl_layer_config config;
+    config.present_device(0, "1.0").present_device(1, "2.0");
+    const layer_run run{.config = config, .environment = {{"POCL_DEVICES", "pthread pthread"}}};
+    const child_result child = run_on_layer(directory, run, [] {
+        const std::vector<served_device> devices = open_served_devices();
+        ASSERT_EQ(devices.size(), 2u);
+        ASSERT_EQ(devices[0].version_index, 0);
+        ASSERT_EQ(devices[1].version_index, 3);
+        const served_device& device = devices[0];
+
+        _qv_cl_device_id* const device_list[] = {device.handle->cl_device};
+        blocks::clCreateContext context{.properties = nullptr, .num_devices = 1, .devices = device_list};
+        ASSERT_EQ(call(device, context), QV_SUCCESS);
+        ASSERT_NE(context.result, nullptr);
+        const char* source = "kernel void nothing(global int* data) { data[0] = 1; }";
+        blocks::clCreateProgramWithSource program{.context = context.result, .strings = &source, .count = 1};
+        ASSERT_EQ(call(device, program), QV_SUCCESS);
+        ASSERT_NE(program.result, nullptr);
+
+        inside_the_build seen{.opencl_1_0 = &devices[0], .opencl_2_0 = &devices[1]};
+        blocks::clBuildProgram build{.program = program.result, .device_list = device_list, .options = "",
+                                     .pfn_notify = &during_build, .user_data = &seen, .num_devices = 1};
+        ASSERT_EQ(call(device, build), QV_SUCCESS);
+        EXPECT_EQ(build.result, CL_SUCCESS);
+        EXPECT_EQ(seen.thread, std::this_thread::get_id()) << "PoCL ran the build callback on another thread";
+        EXPECT_EQ(seen.reentrant_call, QV_SUCCESS);
+        EXPECT_EQ(seen.reentrant_result, CL_SUCCESS);
+        EXPECT_TRUE(seen.other_thread_done) << "a call on an OpenCL 2.0 device waited for the OpenCL 1.0 lock";
+        EXPECT_EQ(seen.other_thread_call, QV_SUCCESS);
+
+        blocks::clReleaseProgram release_program{.program = program.result};
+        EXPECT_EQ(call(device, release_program), QV_SUCCESS);
+        blocks::clReleaseContext release_context{.context = context.result};
+        EXPECT_EQ(call(device, release_context), QV_SUCCESS);
+        close_served_devices(devices);
+    });
+    EXPECT_EQ(child.exit_status, 0) << child.output;
+    std::filesystem::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace norvel::test

@@ -1,0 +1,42 @@
+// A capability call whose OpenCL function the installation lacks fails as a whole: status -1,
+// the block untouched, one critical line in the log.
+#include "capability_call_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace norvel::test {
+namespace {
+
+TEST(capability_call_missing_entry_point, fails_with_a_critical_line_and_leaves_the_block_alone) {
+    const std::string directory = make_temporary_directory();
+    opencl_layer_config config;
+    config.present_all("1.2");
+    const layer_run run{.config = config,
+                        .layer_without = "clCreateSubDevices",
+                        .environment = {{"QV_LOG_LEVEL", "critical"}, {"QV_LOG_TARGET", "console"}}};
+    const child_result child = run_on_layer(directory, run, [] {
+        const std::vector<served_device> devices = open_served_devices();
+        ASSERT_FALSE(devices.empty());
+        ASSERT_EQ(devices.front().version_index, 2);
+        qv::argument_blocks::clCreateSubDevices block{.in_device = devices.front().handle->cl_device,
+                                                      .properties = nullptr, .num_devices = 0, .pad1 = 0,
+                                                      .out_devices = nullptr, .num_devices_ret = nullptr,
+                                                      .result = 12345, .pad2 = 0};
+        const auto before = block;
+        EXPECT_EQ(call(devices.front(), block), QV_UNRECOVERABLE_ERROR);
+        EXPECT_EQ(std::memcmp(&block, &before, sizeof block), 0);
+        close_served_devices(devices);
+    });
+    EXPECT_EQ(child.exit_status, 0) << child.output;
+    const std::string line = "[critical] clCreateSubDevices was called but it is not supported by the ICD";
+    const std::size_t first = child.output.find(line);
+    EXPECT_NE(first, std::string::npos) << child.output;
+    EXPECT_EQ(child.output.find(line, first + 1), std::string::npos) << "logged more than once:\n" << child.output;
+    std::filesystem::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace norvel::test

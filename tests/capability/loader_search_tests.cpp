@@ -1,0 +1,64 @@
+// libqv opens the ICD loader as libOpenCL.so, else as libOpenCL.so.1 (all that an installation
+// without development files has). An empty file of a name on the search path stands for a
+// name that cannot be loaded: the dynamic linker stops at it.
+#include "libqv_child.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace norvel::test {
+namespace {
+
+struct search_case {
+    const char* name;
+    bool development_link_loads;
+    bool runtime_name_loads;
+    const char* served;
+};
+
+class loader_search : public testing::TestWithParam<search_case> {};
+
+TEST_P(loader_search, tries_both_names) {
+    const search_case& c = GetParam();
+    const std::string directory = make_temporary_directory();
+    const std::string layer = opencl_layer_directory() + "/libOpenCL.so";
+    for (const auto& [file, loads] : {std::pair{"/libOpenCL.so", c.development_link_loads},
+                                      std::pair{"/libOpenCL.so.1", c.runtime_name_loads}}) {
+        if (loads) std::filesystem::create_symlink(layer, directory + file);
+        else std::ofstream(directory + file).close();
+    }
+    child_options options{.environment = {{"LD_LIBRARY_PATH", directory},
+                                          {"QV_LOG_LEVEL", "info"},
+                                          {"QV_LOG_TARGET", "file"},
+                                          opencl_layer_config{}.present_all("1.2").write(directory + "/layer.conf")},
+                          .working_directory = directory};
+    const child_result child = run_in_child(options, [] {
+        execl(LIBQV_PROBE, LIBQV_PROBE, static_cast<char*>(nullptr));
+        return 127;
+    });
+    const std::string log_text = read_file(directory + "/libqv.log");
+    std::filesystem::remove_all(directory);
+
+    ASSERT_EQ(child.exit_status, 0) << child.output;
+    EXPECT_EQ(child.output, c.served);
+    const std::vector<std::string> info = messages(parse_log(log_text), {"info"});
+    const bool loaded = *c.served != '\0';
+    const std::vector<std::string> start{"Attempting to load OpenCL library.",
+                                         loaded ? "Started initialization of libqv." : "OpenCL was not loaded.  ICD was not found."};
+    ASSERT_GE(info.size(), 2u) << log_text;
+    EXPECT_EQ(std::vector<std::string>(info.begin(), info.begin() + 2), start) << log_text;
+    EXPECT_EQ(info.back(), loaded ? "Closing OpenCL library." : "Completed shutdown of libqv.") << log_text;
+}
+
+INSTANTIATE_TEST_SUITE_P(names, loader_search,
+                         testing::Values(search_case{"development_link", true, false, "device 1 type 3 node 1\n"},
+                                         search_case{"runtime_name", false, true, "device 1 type 3 node 1\n"},
+                                         search_case{"neither", false, false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace norvel::test

@@ -23,9 +23,7 @@ public:
     call_log& log() { return log_; }
     queue_registry& queues() { return queues_; }
     // Only in forwarding mode.
-    const real_opencl& real() const { return *real_; }
     device_presentation& presentation() { return *presentation_; }
-
     template <function_id Id>
     typename function_traits<Id>::pointer real_function() const {
         return real_->get<Id>();

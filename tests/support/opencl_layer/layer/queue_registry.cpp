@@ -26,11 +26,6 @@ cl_command_queue queue_registry::create(const emulated_queue& queue) {
     return handle;
 }
 
-bool queue_registry::is_emulated(cl_command_queue queue) {
-    std::lock_guard lock(mutex_);
-    return lookup(queue) != nullptr;
-}
-
 std::optional<emulated_queue> queue_registry::find(cl_command_queue queue) {
     std::lock_guard lock(mutex_);
     const emulated_queue* q = lookup(queue);

@@ -24,7 +24,6 @@ class queue_registry {
 public:
     // A new on-device queue, or the existing default one (retained) when a default is asked for.
     cl_command_queue create(const emulated_queue& queue);
-    bool is_emulated(cl_command_queue queue);
     // A copy of the emulated queue's state, or none for other queues.
     std::optional<emulated_queue> find(cl_command_queue queue);
     // false for queues that are not emulated.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace norvel::test {
@@ -114,6 +115,30 @@ TEST(OpenCLLayerScripted, OtherCallsRecordTheirArgumentsAndReturnTheConfiguredVa
     EXPECT_EQ(calls[0].arguments[3], 0u);
     EXPECT_NE(calls[0].arguments[4], 0u);
     EXPECT_EQ(calls[4].function, "clSVMFree");
+}
+
+TEST(OpenCLLayerScripted, TheLogShowsCallsThatOverlap) {
+    opencl_layer_config config;
+    config.scripted().delay_each_call(1000000);
+    std::string log;
+    const auto run = run_with_layer(
+        config,
+        [&log](const opencl_library& cl) {
+            std::thread slow([&] { LAYER_FUNCTION(cl, clFinish)(nullptr); });
+            // The slow call's line is written when it enters, before its delay.
+            while (read_call_log(log).empty()) std::this_thread::yield();
+            LAYER_FUNCTION(cl, clFlush)(nullptr);
+            slow.join();
+            return 0;
+        },
+        [&log](opencl_layer_config& c, const std::string& dir) { c.call_log(log = dir + "/calls.log"); });
+    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
+    const std::vector<logged_call> calls = read_call_log(run.directory + "/calls.log");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].function, "clFinish");
+    EXPECT_EQ(calls[0].concurrent, 0u);
+    EXPECT_EQ(calls[1].function, "clFlush");
+    EXPECT_EQ(calls[1].concurrent, 1u);
 }
 
 }  // namespace

@@ -3,12 +3,10 @@
 #include "logger.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <string_view>
 #include <vector>
 
 namespace qv::detail {
@@ -18,43 +16,6 @@ namespace {
 constinit std::atomic<bool> state_shut_down{false};
 
 constexpr std::size_t initial_map_capacity = 10;
-
-// A version text is "OpenCL " followed by major.minor and optional vendor words. Longer texts
-// than this are not trusted and not allocated.
-constexpr std::size_t version_text_capacity = 1024;
-constexpr std::size_t version_text_minimum = 10;
-constexpr std::string_view version_prefix = "OpenCL ";
-
-// Per version index: the major.minor text, and the lines that name the version.
-struct version_lines {
-    std::string_view number;
-    const char* icd_support;
-    const char* device;
-    const char* association;
-};
-
-constexpr std::array<version_lines, opencl_version_count> versions{{
-    {"1.0", "OpenCL ICD version 1.0 support detected", "Detected a device that supports OpenCL 1.0",
-     "Associated an OpenCL 1.0 device with libqv."},
-    {"1.1", "OpenCL ICD version 1.1 support detected", "Detected a device that supports OpenCL 1.1",
-     "Associated an OpenCL 1.1 device with libqv."},
-    {"1.2", "OpenCL ICD version 1.2 support detected", "Detected a device that supports OpenCL 1.2",
-     "Associated an OpenCL 1.2 device with libqv."},
-    {"2.0", "OpenCL ICD version 2.0 support detected", "Detected a device that supports OpenCL 2.0",
-     "Associated an OpenCL 2.0 device with libqv."},
-    {"2.1", "OpenCL ICD version 2.1 support detected", "Detected a device that supports OpenCL 2.1",
-     "Associated an OpenCL 2.1 device with libqv."},
-    {"2.2", "OpenCL ICD version 2.2 support detected", "Detected a device that supports OpenCL 2.2",
-     "Associated an OpenCL 2.2 device with libqv."},
-}};
-
-// The version index named by bytes 7 to 9 of a version text, or -1.
-int version_index_of(std::string_view number) {
-    for (int index = 0; index < opencl_version_count; ++index) {
-        if (versions[static_cast<std::size_t>(index)].number == number) return index;
-    }
-    return -1;
-}
 
 void clear_error(qv_error_record** error) noexcept {
     if (error != nullptr) *error = nullptr;
@@ -84,103 +45,6 @@ capability_library::~capability_library() {
     state_shut_down.store(true);
     log_text(log_level::info, "Started shutdown of libqv.");
     log_text(log_level::info, "Completed shutdown of libqv.");
-}
-
-void capability_library::detect_devices() {
-    const opencl_entry_points& cl = entry_points_;
-    if (!cl.is_opencl_loaded()) {
-        log_text(log_level::info, "OpenCL is not available to libqv.");
-        return;
-    }
-    bool any_version_supported = false;
-    for (int index = 0; index < opencl_version_count; ++index) {
-        any_version_supported = any_version_supported || cl.supports_opencl_version(index);
-    }
-    if (!any_version_supported) {
-        log_text(log_level::info,
-                 "OpenCL was detected, but either libqv does not support the detected version, or symbols are "
-                 "missing from the ICD.");
-        return;
-    }
-    // The 1.0 line stands for any supported installation; the 1.0 set itself is not required.
-    log_text(log_level::info, versions[0].icd_support);
-    int installation_level = 0;
-    for (int index = 1; index < opencl_version_count; ++index) {
-        if (!cl.supports_opencl_version(index)) continue;
-        log_text(log_level::info, versions[static_cast<std::size_t>(index)].icd_support);
-        installation_level = index;
-    }
-
-    cl_uint platform_count = 0;
-    cl_int status = cl.clGetPlatformIDs()(0, nullptr, &platform_count);
-    std::vector<cl_platform_id> platforms;
-    if (status == CL_SUCCESS && platform_count != 0) {
-        platforms.resize(platform_count);
-        status = cl.clGetPlatformIDs()(platform_count, platforms.data(), nullptr);
-    }
-    if (status != CL_SUCCESS) {
-        log_code(log_level::error, "clGetPlatformIDs failed with error code {}, aborting.", status);
-        return;
-    }
-
-    for (cl_platform_id platform : platforms) {
-        cl_uint device_count = 0;
-        status = cl.clGetDeviceIDs()(platform, CL_DEVICE_TYPE_ALL, 0, nullptr, &device_count);
-        std::vector<cl_device_id> devices;
-        if (status == CL_SUCCESS && device_count != 0) {
-            devices.resize(device_count);
-            status = cl.clGetDeviceIDs()(platform, CL_DEVICE_TYPE_ALL, device_count, devices.data(), nullptr);
-        }
-        if (status != CL_SUCCESS) {
-            // Any failure ends the whole detection, CL_DEVICE_NOT_FOUND included.
-            log_code(log_level::error, "clGetDeviceIDs failed with error code {}, aborting.", status);
-            return;
-        }
-        for (cl_device_id device : devices) {
-            std::size_t size = 0;
-            status = cl.clGetDeviceInfo()(device, CL_DEVICE_VERSION, 0, nullptr, &size);
-            if (status == CL_SUCCESS && size > version_text_capacity) {
-                log_text(log_level::warn,
-                         "Skipping a detected OpenCL device because its OpenCL version string is too long.");
-                continue;
-            }
-            std::vector<char> text(size);
-            if (status == CL_SUCCESS && size != 0) {
-                status = cl.clGetDeviceInfo()(device, CL_DEVICE_VERSION, size, text.data(), nullptr);
-            }
-            if (status != CL_SUCCESS) {
-                log_code(log_level::warn, "Skipping a detected OpenCL device because clGetDeviceInfo returned the error {}.",
-                         status);
-                continue;
-            }
-            if (size < version_text_minimum) {
-                log_text(log_level::warn,
-                         "Skipping a detected OpenCL device because of a short-read of the OpenCL version string.");
-                continue;
-            }
-            const std::string_view version_text(text.data(), size);
-            if (!version_text.starts_with(version_prefix)) {
-                log_text(log_level::warn,
-                         "Skipping a detected OpenCL device because the version string was not formatted properly.");
-                continue;
-            }
-            const int version_index = version_index_of(version_text.substr(version_prefix.size(), 3));
-            if (version_index < 0) {
-                log_text(log_level::warn, "Detected a device with an unknown OpenCL version.");
-                continue;
-            }
-            const version_lines& lines = versions[static_cast<std::size_t>(version_index)];
-            log_text(log_level::info, lines.device);
-            if (version_index > installation_level) {
-                log_text(log_level::warn,
-                         "The ICD version installed is too low for the device that was detected.  Update your version "
-                         "of the ICD.");
-                continue;
-            }
-            log_text(log_level::info, lines.association);
-            register_device(platform, device, version_index);
-        }
-    }
 }
 
 void capability_library::register_device(cl_platform_id platform, cl_device_id device, int32_t version_index) {

@@ -14,6 +14,7 @@ namespace qv::detail {
 class capability_library {
 public:
     // Builds the state on the first call; a construction that throws leaves nothing behind.
+    // Once the state is destroyed at process exit it throws std::logic_error instead.
     static capability_library& instance();
 
     qv_status get_root_devices(uint64_t capacity, qv_device_number* devices, uint64_t* count) const noexcept;

@@ -3,6 +3,7 @@
 #include "libqv_child.h"
 
 #include <CL/cl.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -167,7 +168,12 @@ TEST(pocl, two_devices_of_one_platform_share_its_node) {
 }
 
 TEST(pocl, unaided_is_an_unknown_version) {
-    const libqv_run run = run_libqv(libqv_setup::system_loader(), print_served_devices);
+    const libqv_run run = run_libqv(libqv_setup::system_loader(), [] {
+        // Held open so that libqv's dlclose at exit leaves the loader mapped: once unloaded,
+        // the loader's own allocations would show up as leaks under LeakSanitizer.
+        if (dlopen("libOpenCL.so.1", RTLD_NOW) == nullptr) return 2;
+        return print_served_devices();
+    });
     ASSERT_EQ(run.child.exit_status, 0) << run.child.output;
     EXPECT_EQ(run.child.output, "");
     EXPECT_EQ(messages(run.log, {"warning", "error"}), std::vector<std::string>{unknown_version}) << run.log_text;

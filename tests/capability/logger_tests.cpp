@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -112,6 +113,27 @@ TEST(settings, are_read_once_at_the_first_line) {
     });
     ASSERT_EQ(run.child.exit_status, 0) << run.child.output;
     EXPECT_NE(run.log_text.find("Started initialization of libqv."), std::string::npos) << run.log_text;
+}
+
+// libqv unloaded and loaded again registers its logger anew, and no logger of the unloaded
+// library is left behind for the process's exit to destroy.
+TEST(unload, leaves_the_log_to_the_next_load) {
+    const std::string directory = make_temporary_directory();
+    child_options options{.environment = {{"LD_LIBRARY_PATH", opencl_layer_directory()},
+                                          {"QV_LOG_LEVEL", "info"},
+                                          {"QV_LOG_TARGET", "file"},
+                                          one_device().write(directory + "/layer.conf")},
+                          .working_directory = directory};
+    const child_result child = run_in_child(options, [] {
+        execl(LIBQV_RELOAD_PROBE, LIBQV_RELOAD_PROBE, static_cast<char*>(nullptr));
+        return 127;
+    });
+    const std::vector<std::string> info = messages(parse_log(read_file(directory + "/libqv.log")), {"info"});
+    std::filesystem::remove_all(directory);
+    EXPECT_EQ(child.exit_status, 0) << child.output;
+    EXPECT_EQ(child.output, "status 0 devices 1\nunloaded\nstatus 0 devices 1\nunloaded\n");
+    EXPECT_EQ(std::count(info.begin(), info.end(), "Started initialization of libqv."), 2);
+    EXPECT_EQ(std::count(info.begin(), info.end(), "Closing OpenCL library."), 2);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST(capability_call_missing_entry_point, fails_with_a_critical_line_and_leaves_
     config.present_all("1.2");
     const layer_run run{.config = config,
                         .layer_without = "clCreateSubDevices",
-                        .environment = {{"QV_LOG_LEVEL", "critical"}, {"QV_LOG_TARGET", "console"}}};
+                        .environment = {{"QV_LOG_LEVEL", "critical"}, {"QV_LOG_TARGET", "file"}}};
     const child_result child = run_on_layer(directory, run, [] {
         const std::vector<served_device> devices = open_served_devices();
         ASSERT_FALSE(devices.empty());
@@ -31,10 +31,11 @@ TEST(capability_call_missing_entry_point, fails_with_a_critical_line_and_leaves_
         close_served_devices(devices);
     });
     EXPECT_EQ(child.exit_status, 0) << child.output;
-    const std::string line = "[critical] clCreateSubDevices was called but it is not supported by the ICD";
-    const std::size_t first = child.output.find(line);
-    EXPECT_NE(first, std::string::npos) << child.output;
-    EXPECT_EQ(child.output.find(line, first + 1), std::string::npos) << "logged more than once:\n" << child.output;
+    const std::string log = read_file(directory + "/libqv.log");
+    const std::string line = "[critical] clCreateSubDevices was called but it is not supported by the ICD\n";
+    const std::size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged more than once:\n" << log;
     std::filesystem::remove_all(directory);
 }
 

@@ -28,6 +28,8 @@ struct presented_version {
     int version_index;
 };
 
+void PrintTo(const presented_version& version, std::ostream* out) { *out << "OpenCL " << version.text; }
+
 class capability_calls_on_pocl : public ::testing::TestWithParam<presented_version> {};
 
 // The program's build log, for a failed build's message.

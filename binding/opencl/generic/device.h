@@ -1,12 +1,17 @@
 // The device class of every version, written once. Each version namespace derives its own
-// `device` from device<its traits>; getters that only some versions have carry a
-// requires-clause on Traits.
+// `device` from device<its traits>; members that only some versions have carry a
+// requires-clause on the traits' version index. The getters come from device_getters.def.
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "common/info_functions.h"
+#include "opencl/generic/getter_shapes.h"
 #include "opencl/generic/reference_counting.h"
+#include "opencl/generic/version.h"
 #include "opencl/generic/wrapper.h"
 
 namespace norvel::quarn::generic {
@@ -16,6 +21,7 @@ inline constexpr std::uint32_t device_reference_count_query = 0x1047;  // CL_DEV
 template <typename Traits>
 struct NORVEL_QUARN_API device_kind {
     using handle_type = _qv_cl_device_id;
+    using info = quarn::internal::device_info;
     using counting = std::conditional_t<
         Traits::devices_are_reference_counted,
         reference_counted<
@@ -29,10 +35,57 @@ struct NORVEL_QUARN_API device_kind {
     static constexpr const char* destructor_text = "Exception caught in device::~device().";
 };
 
+// One value of an OpenCL partition-property list (cl_device_partition_property).
+using device_partition_property = std::intptr_t;
+
+// The affinity domains along which a device can be split, as OpenCL's bits; a type of its
+// own in each version.
+template <int Index>
+struct partitioning {
+    enum class affinity_domain : std::uint64_t {
+        numa = 1,
+        l4_cache = 2,
+        l3_cache = 4,
+        l2_cache = 8,
+        l1_cache = 16,
+        next_partitionable = 32,
+    };
+};
+
 template <typename Traits>
 class NORVEL_QUARN_API device : public wrapper<Traits, device_kind<Traits>> {
 public:
     using wrapper<Traits, device_kind<Traits>>::wrapper;
+
+    // Every getter asks OpenCL anew; nothing is cached.
+#define NORVEL_DEVICE_GETTER(getter, query_name, query, shape, first, last) \
+    shape_result<shapes::shape, Traits> getter() const requires present_in<Traits, first, last>;
+#include "opencl/generic/device_getters.def"
+
+    // Splitting into sub-devices (OpenCL 1.2 on). Each sub-device shares this device's call
+    // handle and owns its OpenCL reference; the sub-devices come in OpenCL's order.
+    std::vector<typename Traits::device> partition_equally(std::uint32_t compute_units)
+        requires present_in<Traits, v1_2, v2_2>;
+    // A count of 0 is refused before OpenCL is asked.
+    std::vector<typename Traits::device> partition_by_counts(
+        const std::vector<std::uint32_t>& compute_units) requires present_in<Traits, v1_2, v2_2>;
+    std::vector<typename Traits::device> partition_by_affinity(
+        typename partitioning<Traits::index>::affinity_domain domain)
+        requires present_in<Traits, v1_2, v2_2>;
+    // Adopts the OpenCL references of the ids; should that fail, every id is released.
+    std::vector<typename Traits::device> safe_create_devices_from_ids(
+        const std::vector<_qv_cl_device_id*>& ids) requires present_in<Traits, v1_2, v2_2>;
+    // Refused for a root device (see is_root_device).
+    typename Traits::device parent_device() const requires present_in<Traits, v1_2, v2_2>;
+    // How this sub-device was made, closing zeros included; empty for a root device.
+    std::vector<device_partition_property> partition_type() const
+        requires present_in<Traits, v1_2, v2_2>;
+
+    // The device and host clocks (OpenCL 2.1 on): first the host timestamp, then the device
+    // timestamp.
+    std::pair<std::uint64_t, std::uint64_t> get_device_and_host_timer() const
+        requires present_in<Traits, v2_1, v2_2>;
+    std::uint64_t get_host_timer() const requires present_in<Traits, v2_1, v2_2>;
 };
 
 }  // namespace norvel::quarn::generic

@@ -30,4 +30,16 @@ struct NORVEL_QUARN_API version {
     }
 };
 
+// The versions by index, as the getter tables name them.
+inline constexpr int v1_0 = 0;
+inline constexpr int v1_1 = 1;
+inline constexpr int v1_2 = 2;
+inline constexpr int v2_0 = 3;
+inline constexpr int v2_1 = 4;
+inline constexpr int v2_2 = 5;
+
+// A member that only some versions have: from First to Last, both included.
+template <typename Traits, int First, int Last>
+concept present_in = Traits::index >= First && Traits::index <= Last;
+
 }  // namespace norvel::quarn::generic

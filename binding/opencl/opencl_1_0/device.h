@@ -3,6 +3,7 @@
 
 #include "opencl/generic/device.h"
 #include "opencl/generic/raw.h"
+#include "opencl/opencl_1_0/platform.h"
 #include "opencl/opencl_1_0/version.h"
 
 namespace norvel::quarn {

@@ -1,6 +1,8 @@
 // The compiled body of the OpenCL 1.0 namespace: its class templates are instantiated here,
 // once.
+#include "opencl/generic/device_impl.h"
 #include "opencl/generic/find_devices.h"
+#include "opencl/generic/platform_impl.h"
 #include "opencl/generic/wrapper_impl.h"
 #include "opencl/opencl_1_0/device.h"
 #include "opencl/opencl_1_0/device_discovery.h"

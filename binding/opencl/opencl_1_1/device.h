@@ -3,6 +3,7 @@
 
 #include "opencl/generic/device.h"
 #include "opencl/generic/raw.h"
+#include "opencl/opencl_1_1/platform.h"
 #include "opencl/opencl_1_1/version.h"
 
 namespace norvel::quarn {

@@ -3,6 +3,7 @@
 
 #include "opencl/generic/device.h"
 #include "opencl/generic/raw.h"
+#include "opencl/opencl_2_1/platform.h"
 #include "opencl/opencl_2_1/version.h"
 
 namespace norvel::quarn {
@@ -11,6 +12,9 @@ extern template class generic::wrapper<opencl_2_1::traits, generic::device_kind<
 extern template class generic::device<opencl_2_1::traits>;
 
 namespace opencl_2_1 {
+
+using device_partition_property = generic::device_partition_property;
+using device_affinity_domain = generic::partitioning<traits::index>::affinity_domain;
 
 class NORVEL_QUARN_API device final : public generic::device<traits> {
 public:

@@ -57,6 +57,7 @@ struct inside_the_build {
     std::thread::id thread{};
     qv_status reentrant_call = QV_UNRECOVERABLE_ERROR;
     cl_int reentrant_result = CL_INVALID_VALUE;
+    std::thread other_thread{};
     bool other_thread_done = false;
     qv_status other_thread_call = QV_UNRECOVERABLE_ERROR;
 };
@@ -70,11 +71,14 @@ void during_build(_qv_cl_program* program, void* user_data) {
                                   .param_name = CL_PROGRAM_REFERENCE_COUNT};
     seen.reentrant_call = call(*seen.opencl_1_0, info);
     seen.reentrant_result = info.result;
-    // Would wait forever if calls on an OpenCL 2.0 device took the lock this thread holds.
-    auto other = std::async(std::launch::async, [&seen] {
+    // Would wait until this callback returns if calls on an OpenCL 2.0 device took the lock
+    // this thread holds.
+    std::promise<qv_status> status;
+    std::future<qv_status> other = status.get_future();
+    seen.other_thread = std::thread([&seen, status = std::move(status)]() mutable {
         blocks::call_handle_device_query query{};
-        return qv_call_capability(seen.opencl_2_0->handle, qv::command_ids::call_handle_device_query(3), &query,
-                                  nullptr);
+        status.set_value(qv_call_capability(seen.opencl_2_0->handle, qv::command_ids::call_handle_device_query(3),
+                                            &query, nullptr));
     });
     seen.other_thread_done = other.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     if (seen.other_thread_done) seen.other_thread_call = other.get();
@@ -105,6 +109,7 @@ TEST(opencl_1_0_call_lock, lets_a_callback_inside_a_locked_call_reenter_and_leav
         blocks::clBuildProgram build{.program = program.result, .device_list = device_list, .options = "",
                                      .pfn_notify = &during_build, .user_data = &seen, .num_devices = 1};
         ASSERT_EQ(call(device, build), QV_SUCCESS);
+        if (seen.other_thread.joinable()) seen.other_thread.join();
         EXPECT_EQ(build.result, CL_SUCCESS);
         EXPECT_EQ(seen.thread, std::this_thread::get_id()) << "PoCL ran the build callback on another thread";
         EXPECT_EQ(seen.reentrant_call, QV_SUCCESS);

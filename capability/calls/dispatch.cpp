@@ -17,18 +17,25 @@ void call_handle_device_query(const capability_library&, const qv_call_handle& h
 }
 
 template <int version>
-using command_table = std::array<capability_command, command_ids::highest(version) + 1>;
+inline constexpr std::size_t table_size = command_ids::highest(version) + 1;
+
+template <int version>
+using command_table = std::array<capability_command, table_size<version>>;
 
 // Id 0 and the reserved id stay empty: they are invalid. Two entries on one id, or an id left
 // empty that should hold something, stop the build.
 template <int version>
 consteval command_table<version> make_command_table() {
     command_table<version> table{};
-    auto place = [&table](uint64_t id, capability_command command) {
-        if (id == 0 || id >= table.size() || id == command_ids::reserved(version) || table[id] != nullptr) {
+    // Tracked apart from the entries: the sanitizers keep function addresses out of constant
+    // comparisons.
+    std::array<bool, table_size<version>> taken{};
+    auto place = [&table, &taken](uint64_t id, capability_command command) {
+        if (id == 0 || id >= table.size() || id == command_ids::reserved(version) || taken[id]) {
             throw "a command id is out of range or taken twice";
         }
         table[id] = command;
+        taken[id] = true;
     };
     [&]<std::size_t... function>(std::index_sequence<function...>) {
         (
@@ -42,7 +49,7 @@ consteval command_table<version> make_command_table() {
     }(std::make_index_sequence<opencl_function_count>{});
     place(command_ids::call_handle_device_query(version), &call_handle_device_query);
     for (std::size_t id = 1; id < table.size(); ++id) {
-        if (table[id] == nullptr && id != command_ids::reserved(version)) {
+        if (!taken[id] && id != command_ids::reserved(version)) {
             throw "a command id between 1 and the highest has no entry";
         }
     }

@@ -150,7 +150,11 @@ TEST_P(capability_calls_on_pocl, run_a_kernel_through_capability_calls_alone) {
 
 INSTANTIATE_TEST_SUITE_P(presented_versions, capability_calls_on_pocl,
                          ::testing::Values(presented_version{"1.2", 2}, presented_version{"2.0", 3}),
-                         [](const auto& info) { return "opencl_" + std::to_string(info.param.version_index); });
+                         [](const auto& info) {
+                             std::string name = std::string("opencl_") + info.param.text;
+                             name[name.find('.')] = '_';
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace norvel::test

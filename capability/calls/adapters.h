@@ -20,7 +20,7 @@ template <class Block>
 concept block_with_error = requires(Block& block) { block.error; };
 
 template <class Block, class Entry, class... Fields>
-void call_opencl(Entry entry, Block& block, const Fields&... fields) noexcept {
+void call_opencl(Entry entry, Block& block, const Fields&... fields) {
     if constexpr (block_with_error<Block>) {
         block.result = as_result<decltype(block.result)>(entry(opencl_argument<Fields>{fields}..., &block.error));
     } else if constexpr (block_with_result<Block>) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +73,8 @@ struct derivation_case {
     std::vector<answer> answers;
     std::map<std::string, std::string> expected;
 };
+
+void PrintTo(const derivation_case& c, std::ostream* out) { *out << c.name; }
 
 // Cases in OpenCL 1.2, which has is_type_custom and the 1.x queue tests, and in 2.1, which
 // has every 2.x getter.

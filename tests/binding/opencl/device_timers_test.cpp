@@ -9,6 +9,7 @@
 #include "child_checks.h"
 #include "common/errors.h"
 #include "layer_child.h"
+#include "opencl_layer_emulation.h"
 #include "typed_versions.h"
 
 namespace test = norvel::test;
@@ -47,9 +48,8 @@ TYPED_TEST(Timers, PoclsRefusalIsAnInvalidOperation) {
     });
 }
 
-// The host timestamp comes first: it lies between two reads of the host clock alone. (The
-// layer's device clock is its host clock read once for both values, so a swapped pair would
-// only show once the two clocks differ.)
+// The host timestamp comes first: it lies between two reads of the host clock alone, and the
+// layer's device clock runs a known offset ahead of it.
 TYPED_TEST(Timers, EmulatedClocksComeBackHostFirst) {
     TestFixture::run_on_device(true, [](test::child_checks& checks, const auto& device) {
         const std::uint64_t before = device.get_host_timer();
@@ -57,7 +57,8 @@ TYPED_TEST(Timers, EmulatedClocksComeBackHostFirst) {
         const std::uint64_t after = device.get_host_timer();
         checks.expect(before <= both.first && both.first <= after,
                       "the host timestamp lies between two reads of the host clock");
-        checks.expect(both.second != 0, "the device timestamp is read");
+        checks.expect(both.second - both.first == test::emulated_device_clock_offset,
+                      "the device timestamp comes second");
     });
 }
 

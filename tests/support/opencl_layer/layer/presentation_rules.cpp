@@ -2,6 +2,7 @@
 #include "forwarding_rules.h"
 #include "info_answers.h"
 #include "layer_state.h"
+#include "opencl_layer_emulation.h"
 
 #include <ctime>
 #include <string>
@@ -93,7 +94,8 @@ cl_int clGetDeviceAndHostTimer(cl_device_id device, cl_ulong* device_timestamp, 
                                                                               host_timestamp);
     if (device == nullptr) return CL_INVALID_DEVICE;
     if (device_timestamp == nullptr || host_timestamp == nullptr) return CL_INVALID_VALUE;
-    *device_timestamp = *host_timestamp = monotonic_nanoseconds();
+    *host_timestamp = monotonic_nanoseconds();
+    *device_timestamp = *host_timestamp + norvel::test::emulated_device_clock_offset;
     return CL_SUCCESS;
 }
 

@@ -1,6 +1,7 @@
 // Calls that would end the process inside PoCL are kept from it; on-device queues and device
 // timers are emulated.
 #include "layer_child.h"
+#include "opencl_layer_emulation.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST(OpenCLLayerSafety, DevicesPresentedAs2xGetEmulatedOnDeviceQueuesAndTimers) 
         cl_ulong device_time = 0, host_time = 0, later = 0;
         status = LAYER_FUNCTION(cl, clGetDeviceAndHostTimer)(q.device.device, &device_time, &host_time);
         const cl_int host_status = LAYER_FUNCTION(cl, clGetHostTimer)(q.device.device, &later);
-        std::printf("timers %d %d %d %d\n", status, host_status, device_time == host_time && host_time > 0,
+        std::printf("timers %d %d %d %d\n", status, host_status, host_time > 0 && device_time - host_time == emulated_device_clock_offset,
                     later >= host_time);
         LAYER_FUNCTION(cl, clReleaseCommandQueue)(q.queue);
         LAYER_FUNCTION(cl, clReleaseContext)(q.context);

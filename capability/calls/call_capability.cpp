@@ -3,19 +3,9 @@
 #include "dispatch.h"
 #include "library_state.h"
 
-#include <array>
 #include <mutex>
 
 namespace qv::detail {
-
-namespace {
-
-constexpr std::array<dispatcher, opencl_version_count> dispatchers{
-    &dispatch_opencl_1_0, &dispatch_opencl_1_1, &dispatch_opencl_1_2,
-    &dispatch_opencl_2_0, &dispatch_opencl_2_1, &dispatch_opencl_2_2,
-};
-
-}  // namespace
 
 qv_status capability_library::call_capability(qv_call_handle* handle, uint64_t command_id, void* block,
                                               qv_error_record** error) noexcept {

@@ -72,34 +72,8 @@ qv_status dispatch(const capability_library& library, const qv_call_handle& hand
 
 }  // namespace
 
-qv_status dispatch_opencl_1_0(const capability_library& library, const qv_call_handle& handle,
-                              uint64_t command_id, void* block) {
-    return dispatch<0>(library, handle, command_id, block);
-}
-
-qv_status dispatch_opencl_1_1(const capability_library& library, const qv_call_handle& handle,
-                              uint64_t command_id, void* block) {
-    return dispatch<1>(library, handle, command_id, block);
-}
-
-qv_status dispatch_opencl_1_2(const capability_library& library, const qv_call_handle& handle,
-                              uint64_t command_id, void* block) {
-    return dispatch<2>(library, handle, command_id, block);
-}
-
-qv_status dispatch_opencl_2_0(const capability_library& library, const qv_call_handle& handle,
-                              uint64_t command_id, void* block) {
-    return dispatch<3>(library, handle, command_id, block);
-}
-
-qv_status dispatch_opencl_2_1(const capability_library& library, const qv_call_handle& handle,
-                              uint64_t command_id, void* block) {
-    return dispatch<4>(library, handle, command_id, block);
-}
-
-qv_status dispatch_opencl_2_2(const capability_library& library, const qv_call_handle& handle,
-                              uint64_t command_id, void* block) {
-    return dispatch<5>(library, handle, command_id, block);
-}
+const std::array<dispatcher, opencl_version_count> dispatchers{
+    &dispatch<0>, &dispatch<1>, &dispatch<2>, &dispatch<3>, &dispatch<4>, &dispatch<5>,
+};
 
 }  // namespace qv::detail

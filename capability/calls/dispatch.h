@@ -6,6 +6,7 @@
 
 #include "library_state.h"
 
+#include <array>
 #include <cstdint>
 
 namespace qv::detail {
@@ -13,17 +14,7 @@ namespace qv::detail {
 using dispatcher = qv_status (*)(const capability_library& library, const qv_call_handle& handle,
                                  uint64_t command_id, void* block);
 
-qv_status dispatch_opencl_1_0(const capability_library& library, const qv_call_handle& handle,
-                              uint64_t command_id, void* block);
-qv_status dispatch_opencl_1_1(const capability_library& library, const qv_call_handle& handle,
-                              uint64_t command_id, void* block);
-qv_status dispatch_opencl_1_2(const capability_library& library, const qv_call_handle& handle,
-                              uint64_t command_id, void* block);
-qv_status dispatch_opencl_2_0(const capability_library& library, const qv_call_handle& handle,
-                              uint64_t command_id, void* block);
-qv_status dispatch_opencl_2_1(const capability_library& library, const qv_call_handle& handle,
-                              uint64_t command_id, void* block);
-qv_status dispatch_opencl_2_2(const capability_library& library, const qv_call_handle& handle,
-                              uint64_t command_id, void* block);
+// By version index: 0 for OpenCL 1.0 to 5 for OpenCL 2.2.
+extern const std::array<dispatcher, opencl_version_count> dispatchers;
 
 }  // namespace qv::detail

@@ -1,6 +1,6 @@
 // Device discovery: one device wrapper, with a call handle of its own, for every device that
-// libqv serves with a given capability. Included only by the source file of each version
-// namespace.
+// libqv serves with a given capability. Included only through definitions.h by the source file
+// of each version namespace.
 #pragma once
 
 #include <algorithm>
@@ -90,6 +90,13 @@ typename Traits::device call_handle_device(const qv::call_handle& handle) {
     qv::argument_blocks::call_handle_device_query block{};
     qv::call(handle, Traits::call_handle_device_query, block);
     return typename Traits::device(handle, block.device, typename Traits::create_reference{});
+}
+
+// Every device libqv serves as this version, each with a call handle of its own.
+template <typename Traits>
+std::vector<typename Traits::device> all_devices() {
+    return quarn::internal::find_devices<typename Traits::device>(Traits::capability,
+                                                                 &call_handle_device<Traits>);
 }
 
 }  // namespace norvel::quarn::generic

@@ -2,16 +2,10 @@
 #pragma once
 
 #include "opencl/generic/device.h"
-#include "opencl/generic/raw.h"
 #include "opencl/opencl_1_0/platform.h"
 #include "opencl/opencl_1_0/version.h"
 
-namespace norvel::quarn {
-
-extern template class generic::wrapper<opencl_1_0::traits, generic::device_kind<opencl_1_0::traits>>;
-extern template class generic::device<opencl_1_0::traits>;
-
-namespace opencl_1_0 {
+namespace norvel::quarn::opencl_1_0 {
 
 class NORVEL_QUARN_API device final : public generic::device<traits> {
 public:
@@ -19,19 +13,8 @@ public:
 };
 
 namespace raw {
-using generic::raw::get_call_handle;
-using generic::raw::refcount;
-using generic::raw::release;
-using generic::raw::retain;
-
-inline _qv_cl_device_id* get_raw_device_id(const device& d) noexcept {
-    return generic::raw::get_raw_handle(d);
-}
-
-inline device create_device(const qv::call_handle& call_handle, _qv_cl_device_id* raw) {
-    return device(call_handle, raw, internal::create_reference{});
-}
+inline constexpr generic::raw::raw_id_getter<device> get_raw_device_id{};
+inline constexpr generic::raw::creator<device> create_device{};
 }  // namespace raw
 
-}  // namespace opencl_1_0
-}  // namespace norvel::quarn
+}  // namespace norvel::quarn::opencl_1_0

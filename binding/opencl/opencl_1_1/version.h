@@ -1,7 +1,8 @@
-// OpenCL 1.1 in the binding: its tag types and its traits.
+// OpenCL 1.1 in the binding: its tag types, its traits and its raw namespace.
 #pragma once
 
 #include "common/export.h"
+#include "opencl/generic/raw.h"
 #include "opencl/generic/version.h"
 
 namespace norvel::quarn::opencl_1_1 {
@@ -20,5 +21,11 @@ struct NORVEL_QUARN_API traits : generic::version<1> {
     using device = opencl_1_1::device;
     using platform = opencl_1_1::platform;
 };
+
+// get_call_handle, retain, release and refcount, for every class of this version; each class
+// header adds its own get_raw_ and create_ functions.
+namespace raw {
+using namespace generic::raw::shared;
+}  // namespace raw
 
 }  // namespace norvel::quarn::opencl_1_1

@@ -2,15 +2,9 @@
 #pragma once
 
 #include "opencl/generic/platform.h"
-#include "opencl/generic/raw.h"
 #include "opencl/opencl_1_2/version.h"
 
-namespace norvel::quarn {
-
-extern template class generic::wrapper<opencl_1_2::traits, generic::platform_kind>;
-extern template class generic::platform<opencl_1_2::traits>;
-
-namespace opencl_1_2 {
+namespace norvel::quarn::opencl_1_2 {
 
 class NORVEL_QUARN_API platform final : public generic::platform<traits> {
 public:
@@ -18,19 +12,8 @@ public:
 };
 
 namespace raw {
-using generic::raw::get_call_handle;
-using generic::raw::refcount;
-using generic::raw::release;
-using generic::raw::retain;
-
-inline _qv_cl_platform_id* get_raw_platform_id(const platform& p) noexcept {
-    return generic::raw::get_raw_handle(p);
-}
-
-inline platform create_platform(const qv::call_handle& call_handle, _qv_cl_platform_id* raw) {
-    return platform(call_handle, raw, internal::create_reference{});
-}
+inline constexpr generic::raw::raw_id_getter<platform> get_raw_platform_id{};
+inline constexpr generic::raw::creator<platform> create_platform{};
 }  // namespace raw
 
-}  // namespace opencl_1_2
-}  // namespace norvel::quarn
+}  // namespace norvel::quarn::opencl_1_2

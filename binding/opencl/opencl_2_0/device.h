@@ -2,16 +2,10 @@
 #pragma once
 
 #include "opencl/generic/device.h"
-#include "opencl/generic/raw.h"
 #include "opencl/opencl_2_0/platform.h"
 #include "opencl/opencl_2_0/version.h"
 
-namespace norvel::quarn {
-
-extern template class generic::wrapper<opencl_2_0::traits, generic::device_kind<opencl_2_0::traits>>;
-extern template class generic::device<opencl_2_0::traits>;
-
-namespace opencl_2_0 {
+namespace norvel::quarn::opencl_2_0 {
 
 using device_partition_property = generic::device_partition_property;
 using device_affinity_domain = generic::partitioning<traits::index>::affinity_domain;
@@ -22,19 +16,8 @@ public:
 };
 
 namespace raw {
-using generic::raw::get_call_handle;
-using generic::raw::refcount;
-using generic::raw::release;
-using generic::raw::retain;
-
-inline _qv_cl_device_id* get_raw_device_id(const device& d) noexcept {
-    return generic::raw::get_raw_handle(d);
-}
-
-inline device create_device(const qv::call_handle& call_handle, _qv_cl_device_id* raw) {
-    return device(call_handle, raw, internal::create_reference{});
-}
+inline constexpr generic::raw::raw_id_getter<device> get_raw_device_id{};
+inline constexpr generic::raw::creator<device> create_device{};
 }  // namespace raw
 
-}  // namespace opencl_2_0
-}  // namespace norvel::quarn
+}  // namespace norvel::quarn::opencl_2_0

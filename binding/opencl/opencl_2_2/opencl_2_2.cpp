@@ -1,12 +1,7 @@
 // The compiled body of the OpenCL 2.2 namespace: its class templates are instantiated here,
 // once.
-#include "opencl/generic/device_impl.h"
-#include "opencl/generic/find_devices.h"
-#include "opencl/generic/platform_impl.h"
-#include "opencl/generic/wrapper_impl.h"
-#include "opencl/opencl_2_2/device.h"
+#include "opencl/generic/definitions.h"
 #include "opencl/opencl_2_2/device_discovery.h"
-#include "opencl/opencl_2_2/platform.h"
 
 namespace norvel::quarn {
 
@@ -22,7 +17,7 @@ device get_call_handle_device(const qv::call_handle& call_handle) {
 }
 
 std::vector<device> get_all_devices() {
-    return quarn::internal::find_devices<device>(traits::capability, &get_call_handle_device);
+    return generic::all_devices<traits>();
 }
 
 }  // namespace opencl_2_2

@@ -10,21 +10,21 @@
 namespace norvel::test {
 
 libqv_run run_libqv(const libqv_setup& setup, const std::function<int()>& body) {
-    const std::string directory = make_temporary_directory();
-    child_options options{.environment = {{"QV_LOG_LEVEL", "info"}, {"QV_LOG_TARGET", "file"}},
-                          .working_directory = directory};
-    if (setup.layer) options.environment.push_back(setup.layer->write(directory + "/layer.conf"));
-    options.environment.insert(options.environment.end(), setup.environment.begin(), setup.environment.end());
+    layer_child child;
+    child.set("QV_LOG_LEVEL", "info").set("QV_LOG_TARGET", "file");
+    for (const auto& [name, value] : setup.environment) child.set(name, value);
+    if (setup.layer) {
+        child.config() = *setup.layer;
+        child.without(setup.layer_without);
+    } else {
+        child.no_preload();
+    }
     libqv_run run;
-    run.child = run_in_child(options, [&] {
-        if (setup.layer) preload_opencl_layer(setup.layer_without);
-        return body();
-    });
-    const std::string log_path = directory + "/libqv.log";
+    run.child = child.run(body);
+    const std::string log_path = child.directory() + "/libqv.log";
     run.log_file_created = std::filesystem::exists(log_path);
     run.log_text = read_file(log_path);
     run.log = parse_log(run.log_text);
-    std::filesystem::remove_all(directory);
     return run;
 }
 

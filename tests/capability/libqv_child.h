@@ -2,8 +2,7 @@
 // settings once) with the OpenCL test layer in front of PoCL, and reads back what it logged.
 #pragma once
 
-#include "child_process.h"
-#include "opencl_layer_control.h"
+#include "opencl_layer_child.h"
 
 #include <functional>
 #include <optional>
@@ -53,8 +52,8 @@ struct libqv_run {
     std::vector<log_entry> log;  // its lines
 };
 
-// Runs the body in a child whose working directory is a fresh temporary directory (where
-// libqv.log is written), with the layer preloaded and configured.
+// Runs the body in a layer child (libqv.log is written in its directory, which is removed
+// afterwards).
 libqv_run run_libqv(const libqv_setup& setup, const std::function<int()>& body);
 
 // Child side: one line "device <number> type <capability type> node <node>" per device libqv

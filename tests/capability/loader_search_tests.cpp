@@ -24,24 +24,22 @@ class loader_search : public testing::TestWithParam<search_case> {};
 
 TEST_P(loader_search, tries_both_names) {
     const search_case& c = GetParam();
-    const std::string directory = make_temporary_directory();
-    const std::string layer = opencl_layer_directory() + "/libOpenCL.so";
+    layer_child layer;
+    const std::string& directory = layer.directory();
+    const std::string layer_file = opencl_layer_directory() + "/libOpenCL.so";
     for (const auto& [file, loads] : {std::pair{"/libOpenCL.so", c.development_link_loads},
                                       std::pair{"/libOpenCL.so.1", c.runtime_name_loads}}) {
-        if (loads) std::filesystem::create_symlink(layer, directory + file);
+        if (loads) std::filesystem::create_symlink(layer_file, directory + file);
         else std::ofstream(directory + file).close();
     }
-    child_options options{.environment = {{"LD_LIBRARY_PATH", directory},
-                                          {"QV_LOG_LEVEL", "info"},
-                                          {"QV_LOG_TARGET", "file"},
-                                          opencl_layer_config{}.present_all("1.2").write(directory + "/layer.conf")},
-                          .working_directory = directory};
-    const child_result child = run_in_child(options, [] {
+    // The probe finds its OpenCL library through the search path, as an installed program does.
+    layer.no_preload().set("LD_LIBRARY_PATH", directory).set("QV_LOG_LEVEL", "info").set("QV_LOG_TARGET", "file");
+    layer.config().present_all("1.2");
+    const child_result child = layer.run([] {
         execl(LIBQV_PROBE, LIBQV_PROBE, static_cast<char*>(nullptr));
         return 127;
     });
     const std::string log_text = read_file(directory + "/libqv.log");
-    std::filesystem::remove_all(directory);
 
     ASSERT_EQ(child.exit_status, 0) << child.output;
     EXPECT_EQ(child.output, c.served);

@@ -118,18 +118,17 @@ TEST(settings, are_read_once_at_the_first_line) {
 // libqv unloaded and loaded again registers its logger anew, and no logger of the unloaded
 // library is left behind for the process's exit to destroy.
 TEST(unload, leaves_the_log_to_the_next_load) {
-    const std::string directory = make_temporary_directory();
-    child_options options{.environment = {{"LD_LIBRARY_PATH", opencl_layer_directory()},
-                                          {"QV_LOG_LEVEL", "info"},
-                                          {"QV_LOG_TARGET", "file"},
-                                          one_device().write(directory + "/layer.conf")},
-                          .working_directory = directory};
-    const child_result child = run_in_child(options, [] {
+    layer_child layer;
+    layer.config() = one_device();
+    layer.no_preload()
+        .set("LD_LIBRARY_PATH", opencl_layer_directory())
+        .set("QV_LOG_LEVEL", "info")
+        .set("QV_LOG_TARGET", "file");
+    const child_result child = layer.run([] {
         execl(LIBQV_RELOAD_PROBE, LIBQV_RELOAD_PROBE, static_cast<char*>(nullptr));
         return 127;
     });
-    const std::vector<std::string> info = messages(parse_log(read_file(directory + "/libqv.log")), {"info"});
-    std::filesystem::remove_all(directory);
+    const std::vector<std::string> info = messages(parse_log(read_file(layer.directory() + "/libqv.log")), {"info"});
     EXPECT_EQ(child.exit_status, 0) << child.output;
     EXPECT_EQ(child.output, "status 0 devices 1\nunloaded\nstatus 0 devices 1\nunloaded\n");
     EXPECT_EQ(std::count(info.begin(), info.end(), "Started initialization of libqv."), 2);

@@ -16,9 +16,9 @@
 #include "common/errors.h"
 #include "common/info_functions.h"
 #include "common/info_shapes.h"
-#include "layer_child.h"
 #include "opencl/generic/raw.h"
 #include "opencl/opencl_1_2/device_discovery.h"
+#include "opencl_layer_child.h"
 
 namespace quarn = norvel::quarn;
 namespace internal = norvel::quarn::internal;
@@ -126,6 +126,7 @@ TEST(InfoShapesThroughLibqv, FollowTheProtocolOnTheLayersAnswers) {
     test::layer_child child;
     child.config().present_all("1.2");
     for (const layer_case& c : cases) c.answer(child.config(), c.param);
+    const std::string call_log = child.log_calls();
     const std::string outcomes_path = child.directory() + "/outcomes.txt";
     const test::child_result result = child.run([&] {
         const std::vector<quarn::opencl_1_2::device> devices = quarn::opencl_1_2::get_all_devices();
@@ -139,7 +140,7 @@ TEST(InfoShapesThroughLibqv, FollowTheProtocolOnTheLayersAnswers) {
     ASSERT_EQ(result.exit_status, 0) << result.output;
 
     std::istringstream outcomes(test::read_file(outcomes_path));
-    const std::vector<test::logged_call> log = test::read_call_log(child.call_log_path());
+    const std::vector<test::logged_call> log = test::read_call_log(call_log);
     for (const layer_case& c : cases) {
         std::string outcome;
         std::getline(outcomes, outcome, '\x1e');
@@ -153,7 +154,7 @@ TEST(InfoShapesThroughLibqv, FollowTheProtocolOnTheLayersAnswers) {
 TEST(InfoShapesThroughLibqv, AnIdTheDevicesVersionLacksRaisesInvalidCommandId) {
     test::layer_child child;
     child.config().present_all("1.2");
-    const std::string call_log = child.call_log_path();
+    const std::string call_log = child.log_calls();
     const test::child_result result = child.run([&] {
         const std::vector<quarn::opencl_1_2::device> devices = quarn::opencl_1_2::get_all_devices();
         std::size_t mark = 0;

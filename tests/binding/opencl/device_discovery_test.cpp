@@ -10,9 +10,9 @@
 
 #include "binding_versions.h"
 #include "common/errors.h"
-#include "layer_child.h"
 #include "libqv.h"
 #include "opencl/generic/raw.h"
+#include "opencl_layer_child.h"
 
 namespace quarn = norvel::quarn;
 namespace test = norvel::test;
@@ -142,6 +142,7 @@ TEST_F(DiscoveryOfTwoDevices, GivesEachItsOwnCallHandleInLibqvsOrderAndClosesThe
 // The second device's reference cannot be taken: discovery fails and leaves nothing behind.
 TEST_F(DiscoveryOfTwoDevices, AFailureLeavesNoDeviceAndNoCallHandleBehind) {
     child_.config().fail_call("clRetainDevice", 2, -33 /* CL_INVALID_DEVICE */);
+    const std::string call_log = child_.log_calls();
     const test::child_result result = child_.run([&] {
         try {
             quarn::opencl_2_0::get_all_devices();
@@ -155,7 +156,7 @@ TEST_F(DiscoveryOfTwoDevices, AFailureLeavesNoDeviceAndNoCallHandleBehind) {
     ASSERT_EQ(result.exit_status, 0) << result.output;
     EXPECT_EQ(libqv_calls_of_discovery(), both_handles_closed_before_the_mark());
     std::vector<std::string> releases;
-    for (const test::logged_call& call : test::read_call_log(child_.call_log_path())) {
+    for (const test::logged_call& call : test::read_call_log(call_log)) {
         if (call.function == "clRetainDevice" || call.function == "clReleaseDevice") releases.push_back(call.function);
     }
     EXPECT_EQ(releases, (std::vector<std::string>{"clRetainDevice", "clRetainDevice", "clReleaseDevice"}));

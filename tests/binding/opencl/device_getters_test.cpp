@@ -10,7 +10,7 @@
 
 #include "common/string_helpers.h"
 #include "getter_transcript.h"
-#include "layer_child.h"
+#include "opencl_layer_child.h"
 #include "typed_versions.h"
 
 namespace quarn = norvel::quarn;

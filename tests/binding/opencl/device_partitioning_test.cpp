@@ -9,9 +9,9 @@
 
 #include "child_checks.h"
 #include "common/errors.h"
-#include "layer_child.h"
 #include "libqv.h"
 #include "opencl/generic/raw.h"
+#include "opencl_layer_child.h"
 #include "typed_versions.h"
 
 namespace test = norvel::test;
@@ -33,7 +33,7 @@ protected:
     void run_on_root_device(const Checks& run_checks) {
         test::layer_child child;
         child.config().present_all(Version::presented);
-        const std::string log = child.call_log_path();
+        const std::string log = child.log_calls();
         const test::child_result result = child.run([&] {
             test::child_checks checks;
             const std::vector<device> roots = Version::all_devices();
@@ -126,13 +126,9 @@ TYPED_TEST(Partitioning, ASubDevicesReferenceCountFollowsItsCopies) {
 
 // Without clCreateSubDevices in the OpenCL library, libqv cannot make the call.
 TEST(PartitioningWithoutClCreateSubDevices, RaisesUnrecoverableError) {
-    const std::string directory = test::make_temporary_directory();
-    test::opencl_layer_config config;
-    config.present_all(test::opencl_1_2_version::presented);
-    const test::child_options options{.environment = {config.write(directory + "/layer.conf")},
-                                      .working_directory = directory};
-    const test::child_result result = test::run_in_child(options, [] {
-        test::preload_opencl_layer("clCreateSubDevices");
+    test::layer_child child;
+    child.without("clCreateSubDevices").config().present_all(test::opencl_1_2_version::presented);
+    const test::child_result result = child.run([] {
         test::child_checks checks;
         const auto roots = test::opencl_1_2_version::all_devices();
         checks.expect(roots.size() == 1, "one root device is found");

@@ -8,7 +8,7 @@
 
 #include "child_checks.h"
 #include "common/errors.h"
-#include "layer_child.h"
+#include "opencl_layer_child.h"
 #include "opencl_layer_emulation.h"
 #include "typed_versions.h"
 

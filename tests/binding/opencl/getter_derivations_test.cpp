@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "getter_transcript.h"
-#include "layer_child.h"
+#include "opencl_layer_child.h"
 #include "typed_versions.h"
 
 namespace test = norvel::test;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "child_checks.h"
-#include "layer_child.h"
 #include "opencl/generic/raw.h"
+#include "opencl_layer_child.h"
 #include "typed_versions.h"
 
 namespace test = norvel::test;
@@ -26,7 +26,7 @@ TYPED_TEST(Platform, ListsItsDevicesWithoutRetainingThem) {
     test::layer_child child;
     child.config().present_all(version::presented);
     child.set("POCL_DEVICES", "pthread pthread");
-    const std::string log = child.call_log_path();
+    const std::string log = child.log_calls();
     const test::child_result result = child.run([&] {
         test::child_checks checks;
         const std::vector<typename version::device> devices = version::all_devices();

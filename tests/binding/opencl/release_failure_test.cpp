@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/errors.h"
-#include "layer_child.h"
 #include "opencl/generic/raw.h"
 #include "opencl/opencl_1_2/device_discovery.h"
+#include "opencl_layer_child.h"
 
 namespace quarn = norvel::quarn;
 namespace test = norvel::test;
@@ -92,7 +92,7 @@ TEST_F(ReleaseFailure, MoveAssignmentLogsAndCompletes) {
 TEST_F(ReleaseFailure, CopyAssignmentWhoseRetainFailsLeavesTheTargetEmpty) {
     // Retains: discovery, the copy below, then the assignment's.
     child_.config().fail_call("clRetainDevice", 3, invalid_device);
-    const std::string call_log = child_.call_log_path();
+    const std::string call_log = child_.log_calls();
     const test::child_result result = run([&](device& d) {
         device target(d);
         const qv_call_handle* old_handle = quarn::generic::raw::get_call_handle(target).get();

@@ -12,8 +12,8 @@
 
 #include "binding_versions.h"
 #include "common/qv_wrapper.h"
-#include "layer_child.h"
 #include "opencl/generic/raw.h"
+#include "opencl_layer_child.h"
 
 namespace quarn = norvel::quarn;
 namespace test = norvel::test;
@@ -195,7 +195,7 @@ TYPED_TEST(WrapperConvention, TakesSharesAndGivesBackReferencesByTheRules) {
     test::layer_child child;
     child.config().present_all(TypeParam::version::presented);
     const std::string transcript = child.directory() + "/transcript.txt";
-    const std::string call_log = child.call_log_path();
+    const std::string call_log = child.log_calls();
     const test::child_result result =
         child.run([&] { return run_rules<TypeParam>(call_log, transcript); });
     ASSERT_EQ(result.exit_status, 0) << result.output;

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -99,11 +98,11 @@ uint64_t read_bytes(const unsigned char* at, std::size_t width) {
 TEST(capability_call_adapters, every_field_reaches_its_parameter_and_the_results_come_back) {
     const std::map<std::string, block_row> rows = block_rows();
     const std::map<std::string, prototype> opencl = prototypes();
-    const std::string directory = make_temporary_directory();
-    const std::string call_log = directory + "/calls.log";
+    layer_child layer;
+    const std::string call_log = layer.log_calls();
 
-    opencl_layer_config config;
-    config.scripted().call_log(call_log).add_platform();
+    opencl_layer_config& config = layer.config();
+    config.scripted().add_platform();
     for (const char* version : {"1.0", "1.1", "1.2", "2.0", "2.1", "2.2"}) {
         config.add_device(std::string("OpenCL ") + version + " scripted");
     }
@@ -118,7 +117,7 @@ TEST(capability_call_adapters, every_field_reaches_its_parameter_and_the_results
         config.errcode(names[row], scripted_errcode(row));
     }
 
-    const child_result child = run_on_layer(directory, {.config = config}, [&] {
+    const child_result child = run_on_layer(layer, [&] {
         const std::vector<served_device> devices = open_served_devices();
         ASSERT_EQ(devices.size(), 6u);
         std::size_t calls_so_far = read_call_log(call_log).size();
@@ -185,7 +184,6 @@ TEST(capability_call_adapters, every_field_reaches_its_parameter_and_the_results
         close_served_devices(devices);
     });
     EXPECT_EQ(child.exit_status, 0) << child.output;
-    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

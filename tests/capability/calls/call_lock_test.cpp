@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -17,14 +16,13 @@ namespace {
 namespace blocks = qv::argument_blocks;
 
 TEST(opencl_1_0_call_lock, calls_on_two_devices_from_two_threads_never_overlap) {
-    const std::string directory = make_temporary_directory();
-    const std::string call_log = directory + "/calls.log";
-    opencl_layer_config config;
+    layer_child layer;
+    const std::string call_log = layer.log_calls();
     // Each call lingers in the layer, so unserialised calls would be seen side by side.
-    config.scripted().call_log(call_log).delay_each_call(500).add_platform().add_device("OpenCL 1.0 a").add_device(
+    layer.config().scripted().delay_each_call(500).add_platform().add_device("OpenCL 1.0 a").add_device(
         "OpenCL 1.0 b");
     constexpr int calls_per_thread = 40;
-    const child_result child = run_on_layer(directory, {.config = config}, [&] {
+    const child_result child = run_on_layer(layer, [&] {
         const std::vector<served_device> devices = open_served_devices();
         ASSERT_EQ(devices.size(), 2u);
         const auto finish_many = [](const served_device& device) {
@@ -47,7 +45,6 @@ TEST(opencl_1_0_call_lock, calls_on_two_devices_from_two_threads_never_overlap) 
         close_served_devices(devices);
     });
     EXPECT_EQ(child.exit_status, 0) << child.output;
-    std::filesystem::remove_all(directory);
 }
 
 // What the build callback saw.
@@ -85,11 +82,10 @@ void during_build(_qv_cl_program* program, void* user_data) {
 }
 
 TEST(opencl_1_0_call_lock, lets_a_callback_inside_a_locked_call_reenter_and_leaves_later_versions_unlocked) {
-    const std::string directory = make_temporary_directory();
-    opencl_layer_config config;
-    config.present_device(0, "1.0").present_device(1, "2.0");
-    const layer_run run{.config = config, .environment = {{"POCL_DEVICES", "pthread pthread"}}};
-    const child_result child = run_on_layer(directory, run, [] {
+    layer_child layer;
+    layer.config().present_device(0, "1.0").present_device(1, "2.0");
+    layer.set("POCL_DEVICES", "pthread pthread");
+    const child_result child = run_on_layer(layer, [] {
         const std::vector<served_device> devices = open_served_devices();
         ASSERT_EQ(devices.size(), 2u);
         ASSERT_EQ(devices[0].version_index, 0);
@@ -124,7 +120,6 @@ TEST(opencl_1_0_call_lock, lets_a_callback_inside_a_locked_call_reenter_and_leav
         close_served_devices(devices);
     });
     EXPECT_EQ(child.exit_status, 0) << child.output;
-    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstring>
-#include <filesystem>
 
 namespace norvel::test {
 namespace {
@@ -14,9 +13,9 @@ namespace {
 using qv::opencl_function;
 
 // One scripted device of each version on one platform, device n of version index n.
-opencl_layer_config one_device_per_version(const std::string& call_log) {
+opencl_layer_config one_device_per_version() {
     opencl_layer_config config;
-    config.scripted().call_log(call_log).add_platform();
+    config.scripted().add_platform();
     for (const char* version : {"1.0", "1.1", "1.2", "2.0", "2.1", "2.2"}) {
         config.add_device(std::string("OpenCL ") + version + " scripted");
     }
@@ -24,9 +23,10 @@ opencl_layer_config one_device_per_version(const std::string& call_log) {
 }
 
 TEST(capability_call_validation, refuses_what_no_table_holds_and_calls_nothing) {
-    const std::string directory = make_temporary_directory();
-    const std::string call_log = directory + "/calls.log";
-    const child_result child = run_on_layer(directory, {.config = one_device_per_version(call_log)}, [&] {
+    layer_child layer;
+    layer.config() = one_device_per_version();
+    const std::string call_log = layer.log_calls();
+    const child_result child = run_on_layer(layer, [&] {
         const std::vector<served_device> devices = open_served_devices();
         ASSERT_EQ(devices.size(), 6u);
         const std::size_t calls_at_start = read_call_log(call_log).size();
@@ -76,7 +76,6 @@ TEST(capability_call_validation, refuses_what_no_table_holds_and_calls_nothing) 
         close_served_devices(devices);
     });
     EXPECT_EQ(child.exit_status, 0) << child.output;
-    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -6,11 +6,8 @@
 
 namespace norvel::test {
 
-child_result run_on_layer(const std::string& directory, const layer_run& run, const std::function<void()>& checks) {
-    child_options options{.environment = run.environment, .working_directory = directory};
-    options.environment.push_back(run.config.write(directory + "/layer.conf"));
-    return run_in_child(options, [&] {
-        preload_opencl_layer(run.layer_without);
+child_result run_on_layer(const layer_child& child, const std::function<void()>& checks) {
+    return child.run([&] {
         checks();
         return ::testing::Test::HasFailure() ? 1 : 0;
     });

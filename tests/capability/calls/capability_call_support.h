@@ -1,33 +1,22 @@
-// Helpers of the capability-call tests: a fresh child process that uses the OpenCL test layer,
-// the devices libqv serves there with a call handle each, and capability calls named by their
-// argument block.
+// Helpers of the capability-call tests: GoogleTest checks run in a layer child, the devices
+// libqv serves there with a call handle each, and capability calls named by their argument
+// block.
 #pragma once
 
-#include "child_process.h"
 #include "libqv.h"
 #include "libqv_argument_blocks.h"
 #include "libqv_command_ids.h"
-#include "opencl_layer_control.h"
+#include "opencl_layer_child.h"
 
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <string>
-#include <utility>
 #include <vector>
 
 namespace norvel::test {
 
-struct layer_run {
-    opencl_layer_config config{};
-    std::string layer_without{};  // a layer variant lacking this entry point; empty for the full one
-    std::vector<std::pair<std::string, std::optional<std::string>>> environment{};
-};
-
-// Runs the checks (GoogleTest assertions) in a fresh child with the layer preloaded and
-// configured; the child's exit status is 0 exactly when no check failed. `directory` is a
-// fresh temporary directory, the child's working directory, for the call log and the like.
-child_result run_on_layer(const std::string& directory, const layer_run& run, const std::function<void()>& checks);
+// Runs the checks (GoogleTest assertions) in the layer child; the child's exit status is 0
+// exactly when no check failed.
+child_result run_on_layer(const layer_child& child, const std::function<void()>& checks);
 
 struct served_device {
     qv_device_number number = 0;

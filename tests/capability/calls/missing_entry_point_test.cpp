@@ -5,19 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 
 namespace norvel::test {
 namespace {
 
 TEST(capability_call_missing_entry_point, fails_with_a_critical_line_and_leaves_the_block_alone) {
-    const std::string directory = make_temporary_directory();
-    opencl_layer_config config;
-    config.present_all("1.2");
-    const layer_run run{.config = config,
-                        .layer_without = "clCreateSubDevices",
-                        .environment = {{"QV_LOG_LEVEL", "critical"}, {"QV_LOG_TARGET", "file"}}};
-    const child_result child = run_on_layer(directory, run, [] {
+    layer_child layer;
+    layer.config().present_all("1.2");
+    layer.without("clCreateSubDevices").set("QV_LOG_LEVEL", "critical").set("QV_LOG_TARGET", "file");
+    const child_result child = run_on_layer(layer, [] {
         const std::vector<served_device> devices = open_served_devices();
         ASSERT_FALSE(devices.empty());
         ASSERT_EQ(devices.front().version_index, 2);
@@ -31,12 +27,11 @@ TEST(capability_call_missing_entry_point, fails_with_a_critical_line_and_leaves_
         close_served_devices(devices);
     });
     EXPECT_EQ(child.exit_status, 0) << child.output;
-    const std::string log = read_file(directory + "/libqv.log");
+    const std::string log = read_file(layer.directory() + "/libqv.log");
     const std::string line = "[critical] clCreateSubDevices was called but it is not supported by the ICD\n";
     const std::size_t first = log.find(line);
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged more than once:\n" << log;
-    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -134,10 +133,9 @@ void run_kernel_on(const served_device& device) {
 
 TEST_P(capability_calls_on_pocl, run_a_kernel_through_capability_calls_alone) {
     const presented_version version = GetParam();
-    const std::string directory = make_temporary_directory();
-    opencl_layer_config config;
-    config.present_all(version.text);
-    const child_result child = run_on_layer(directory, {.config = config}, [&] {
+    layer_child layer;
+    layer.config().present_all(version.text);
+    const child_result child = run_on_layer(layer, [&] {
         const std::vector<served_device> devices = open_served_devices();
         ASSERT_FALSE(devices.empty());
         ASSERT_EQ(devices.front().version_index, version.version_index);
@@ -145,7 +143,6 @@ TEST_P(capability_calls_on_pocl, run_a_kernel_through_capability_calls_alone) {
         close_served_devices(devices);
     });
     EXPECT_EQ(child.exit_status, 0) << child.output;
-    std::filesystem::remove_all(directory);
 }
 
 INSTANTIATE_TEST_SUITE_P(presented_versions, capability_calls_on_pocl,

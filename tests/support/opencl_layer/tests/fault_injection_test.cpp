@@ -1,6 +1,6 @@
 // Injected faults, overridden info answers, the failing event status and the call log, over
 // the real PoCL device.
-#include "layer_child.h"
+#include "opencl_library.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,10 +12,11 @@ namespace {
 
 
 TEST(OpenCLLayerFaults, OnlyTheChosenCallFailsAndEveryCallIsLogged) {
-    opencl_layer_config config;
-    config.fail_call("clCreateBuffer", 2, CL_MEM_OBJECT_ALLOCATION_FAILURE);
-    const auto run = run_with_layer(
-        config,
+    layer_child child;
+    child.config().fail_call("clCreateBuffer", 2, CL_MEM_OBJECT_ALLOCATION_FAILURE);
+    const std::string log = child.log_calls();
+    const child_result result = run_with_layer(
+        child,
         [](const opencl_library& cl) {
             const first_device d = find_first_device(cl);
             cl_int status = CL_SUCCESS;
@@ -28,13 +29,12 @@ TEST(OpenCLLayerFaults, OnlyTheChosenCallFailsAndEveryCallIsLogged) {
             }
             LAYER_FUNCTION(cl, clReleaseContext)(context);
             return 0;
-        },
-        [](opencl_layer_config& c, const std::string& dir) { c.call_log(dir + "/calls.log"); });
-    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
-    EXPECT_EQ(run.result.output, "buffer 0\nnull -4\nbuffer 0\n");
+        });
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(result.output, "buffer 0\nnull -4\nbuffer 0\n");
 
     std::vector<std::vector<std::uint64_t>> buffer_calls;
-    for (const logged_call& call : read_call_log(run.directory + "/calls.log")) {
+    for (const logged_call& call : read_call_log(log)) {
         EXPECT_EQ(call.concurrent, 0u);
         if (call.function == "clCreateBuffer") buffer_calls.push_back(call.arguments);
     }
@@ -48,12 +48,12 @@ TEST(OpenCLLayerFaults, OnlyTheChosenCallFailsAndEveryCallIsLogged) {
 }
 
 TEST(OpenCLLayerFaults, InfoAnswersReplaceBytesOrReportedSize) {
-    opencl_layer_config config;
-    config.answer_text("clGetDeviceInfo", CL_DEVICE_NAME, "layer device")
+    layer_child child;
+    child.config().answer_text("clGetDeviceInfo", CL_DEVICE_NAME, "layer device")
         .answer_size("clGetDeviceInfo", CL_DEVICE_ADDRESS_BITS, 3)
         .answer_value("clGetDeviceInfo", CL_DEVICE_MAX_COMPUTE_UNITS, cl_uint{77})
         .answer_size("clGetDeviceInfo", CL_DEVICE_MAX_COMPUTE_UNITS, 2);
-    const auto run = run_with_layer(config, [](const opencl_library& cl) {
+    const child_result result = run_with_layer(child, [](const opencl_library& cl) {
         const first_device d = find_first_device(cl);
         const auto get_info = LAYER_FUNCTION(cl, clGetDeviceInfo);
         std::printf("name: %s\n", device_text(cl, d.device, CL_DEVICE_NAME).c_str());
@@ -68,14 +68,14 @@ TEST(OpenCLLayerFaults, InfoAnswersReplaceBytesOrReportedSize) {
         std::printf("units: %zu %u\n", size, units);
         return 0;
     });
-    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
-    EXPECT_EQ(run.result.output, "name: layer device\ntoo small: -30\naddress bits: 0 3 64\nunits: 2 77\n");
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(result.output, "name: layer device\ntoo small: -30\naddress bits: 0 3 64\nunits: 2 77\n");
 }
 
 TEST(OpenCLLayerFaults, EventsReportTheConfiguredFailure) {
-    opencl_layer_config config;
-    config.event_status(-5);
-    const auto run = run_with_layer(config, [](const opencl_library& cl) {
+    layer_child child;
+    child.config().event_status(-5);
+    const child_result result = run_with_layer(child, [](const opencl_library& cl) {
         const first_device d = find_first_device(cl);
         cl_int status = CL_SUCCESS;
         cl_context context = LAYER_FUNCTION(cl, clCreateContext)(nullptr, 1, &d.device, nullptr, nullptr, &status);
@@ -89,8 +89,8 @@ TEST(OpenCLLayerFaults, EventsReportTheConfiguredFailure) {
         LAYER_FUNCTION(cl, clReleaseContext)(context);
         return 0;
     });
-    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
-    EXPECT_EQ(run.result.output, "status -5 wait -14\n");
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(result.output, "status -5 wait -14\n");
 }
 
 }  // namespace

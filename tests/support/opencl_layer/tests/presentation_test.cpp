@@ -1,5 +1,5 @@
 // Version presentation of the real PoCL device through the layer.
-#include "layer_child.h"
+#include "opencl_library.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -47,32 +47,31 @@ TEST(OpenCLLayerPresentation, EachVersionShowsInDevicePlatformLanguageAndBuildOp
     };
     for (const presentation_case& c : cases) {
         SCOPED_TRACE(c.version);
-        opencl_layer_config config;
-        config.present_all(c.version);
-        const auto run = run_with_layer(config, print_presentation);
-        ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
+        layer_child child;
+        child.config().present_all(c.version);
+        const child_result result = run_with_layer(child, print_presentation);
+        ASSERT_EQ(result.exit_status, 0) << result.output;
         const std::string version = std::string("OpenCL ") + c.version + " PoCL";
-        EXPECT_THAT(run.result.output, HasSubstr("device: " + version + "\n"));
-        EXPECT_THAT(run.result.output, HasSubstr("platform: " + version + "\n"));
-        EXPECT_THAT(run.result.output, HasSubstr(std::string("language: ") + c.language + "\n"));
-        EXPECT_THAT(run.result.output, HasSubstr(std::string("build: 0 \"") + c.build_options + "\"\n"));
+        EXPECT_THAT(result.output, HasSubstr("device: " + version + "\n"));
+        EXPECT_THAT(result.output, HasSubstr("platform: " + version + "\n"));
+        EXPECT_THAT(result.output, HasSubstr(std::string("language: ") + c.language + "\n"));
+        EXPECT_THAT(result.output, HasSubstr(std::string("build: 0 \"") + c.build_options + "\"\n"));
     }
 }
 
 TEST(OpenCLLayerPresentation, WithoutConfigPoclShowsItself) {
-    const auto run = run_with_layer({}, print_presentation);
-    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
-    EXPECT_THAT(run.result.output, HasSubstr("device: OpenCL 3.0 PoCL"));
-    EXPECT_THAT(run.result.output, HasSubstr("build: 0 \"-w\"\n"));
+    const child_result result = run_with_layer(layer_child(), print_presentation);
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("device: OpenCL 3.0 PoCL"));
+    EXPECT_THAT(result.output, HasSubstr("build: 0 \"-w\"\n"));
 }
 
 TEST(OpenCLLayerPresentation, DevicesPresentTheirOwnVersionsAndThePlatformTheHighest) {
-    opencl_layer_config config;
-    config.present_device(0, "1.2").present_device(1, "2.0");
-    child_options two_devices;
-    two_devices.environment.push_back({"POCL_DEVICES", "pthread pthread"});
-    const auto run = run_with_layer(
-        config,
+    layer_child child;
+    child.config().present_device(0, "1.2").present_device(1, "2.0");
+    child.set("POCL_DEVICES", "pthread pthread");
+    const child_result result = run_with_layer(
+        child,
         [](const opencl_library& cl) {
             cl_platform_id platform = nullptr;
             cl_device_id devices[2] = {};
@@ -83,10 +82,9 @@ TEST(OpenCLLayerPresentation, DevicesPresentTheirOwnVersionsAndThePlatformTheHig
             for (cl_device_id device : devices) std::printf("device: %s\n", device_text(cl, device, CL_DEVICE_VERSION).c_str());
             std::printf("platform: %s\n", platform_text(cl, platform, CL_PLATFORM_VERSION).c_str());
             return 0;
-        },
-        {}, two_devices);
-    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
-    EXPECT_EQ(run.result.output,
+        });
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(result.output,
               "count 2\ndevice: OpenCL 1.2 PoCL\ndevice: OpenCL 2.0 PoCL\nplatform: OpenCL 2.0 PoCL\n");
 }
 

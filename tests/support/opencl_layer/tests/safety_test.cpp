@@ -1,7 +1,7 @@
 // Calls that would end the process inside PoCL are kept from it; on-device queues and device
 // timers are emulated.
-#include "layer_child.h"
 #include "opencl_layer_emulation.h"
+#include "opencl_library.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ context_and_queue make_queue(const opencl_library& cl) {
 }
 
 TEST(OpenCLLayerSafety, CallsThatWouldEndTheProcessAreAnswered) {
-    const auto run = run_with_layer({}, [](const opencl_library& cl) {
+    const child_result result = run_with_layer(layer_child(), [](const opencl_library& cl) {
         const context_and_queue q = make_queue(cl);
         cl_int status = CL_SUCCESS;
         cl_event event = LAYER_FUNCTION(cl, clCreateUserEvent)(q.context, &status);
@@ -62,8 +62,8 @@ TEST(OpenCLLayerSafety, CallsThatWouldEndTheProcessAreAnswered) {
         LAYER_FUNCTION(cl, clReleaseContext)(q.context);
         return 0;
     });
-    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
-    EXPECT_EQ(run.result.output,
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(result.output,
               "wait 0 -30\nfinish 0\n"
               "enable 0 old 0 now 2\ndisable 0 old 2 now 0\n"
               "null kernel -48 -48\n"
@@ -71,9 +71,9 @@ TEST(OpenCLLayerSafety, CallsThatWouldEndTheProcessAreAnswered) {
 }
 
 TEST(OpenCLLayerSafety, DevicesPresentedAs2xGetEmulatedOnDeviceQueuesAndTimers) {
-    opencl_layer_config config;
-    config.present_all("2.1").device_timers();
-    const auto run = run_with_layer(config, [](const opencl_library& cl) {
+    layer_child child;
+    child.config().present_all("2.1").device_timers();
+    const child_result result = run_with_layer(child, [](const opencl_library& cl) {
         const context_and_queue q = make_queue(cl);
         const cl_queue_properties on_device[] = {
             CL_QUEUE_PROPERTIES,
@@ -115,8 +115,8 @@ TEST(OpenCLLayerSafety, DevicesPresentedAs2xGetEmulatedOnDeviceQueuesAndTimers) 
         LAYER_FUNCTION(cl, clReleaseContext)(q.context);
         return 0;
     });
-    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
-    EXPECT_EQ(run.result.output,
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(result.output,
               "create 0 context 1 device 1 properties 13 size 4096 default 1\n"
               "references 2\nset default 0\nrelease 0 0\ntimers 0 0 1 1\n");
 }

@@ -1,6 +1,6 @@
 // Scripted mode: platforms and devices from the config, and the generic recorded answer of
 // every other call.
-#include "layer_child.h"
+#include "opencl_library.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,8 @@ int print_scripted_picture(const opencl_library& cl) {
 }
 
 TEST(OpenCLLayerScripted, PlatformsAndDevicesComeFromTheConfig) {
-    opencl_layer_config config;
-    config.scripted()
+    layer_child child;
+    child.config().scripted()
         .add_platform("OpenCL 2.0 scripted")
         .add_device("OpenCL 1.2 first")
         .add_device("OpenCL 1")
@@ -52,9 +52,9 @@ TEST(OpenCLLayerScripted, PlatformsAndDevicesComeFromTheConfig) {
         .add_platform()
         .fail_device_ids(CL_DEVICE_NOT_FOUND)
         .add_platform();
-    const auto run = run_with_layer(config, print_scripted_picture);
-    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
-    EXPECT_EQ(run.result.output,
+    const child_result result = run_with_layer(child, print_scripted_picture);
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(result.output,
               "platforms 0 3\n"
               "platform OpenCL 2.0 scripted\n"
               "devices 0 4\n"
@@ -69,21 +69,22 @@ TEST(OpenCLLayerScripted, PlatformsAndDevicesComeFromTheConfig) {
 }
 
 TEST(OpenCLLayerScripted, EnumerationFailsWhenConfigured) {
-    opencl_layer_config config;
-    config.scripted().add_platform().add_device("OpenCL 1.2 x").fail_every_call("clGetPlatformIDs", CL_OUT_OF_HOST_MEMORY);
-    const auto run = run_with_layer(config, print_scripted_picture);
-    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
-    EXPECT_EQ(run.result.output, "platforms -6 0\n");
+    layer_child child;
+    child.config().scripted().add_platform().add_device("OpenCL 1.2 x").fail_every_call("clGetPlatformIDs", CL_OUT_OF_HOST_MEMORY);
+    const child_result result = run_with_layer(child, print_scripted_picture);
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(result.output, "platforms -6 0\n");
 }
 
 TEST(OpenCLLayerScripted, OtherCallsRecordTheirArgumentsAndReturnTheConfiguredValues) {
-    opencl_layer_config config;
-    config.scripted()
+    layer_child child;
+    child.config().scripted()
         .return_value("clCreateImage", 0x1234)
         .errcode("clCreateImage", CL_INVALID_IMAGE_DESCRIPTOR)
         .return_value("clFinish", static_cast<std::uint64_t>(CL_INVALID_COMMAND_QUEUE));
-    const auto run = run_with_layer(
-        config,
+    const std::string log = child.log_calls();
+    const child_result result = run_with_layer(
+        child,
         [](const opencl_library& cl) {
             cl_int status = 99;
             const auto context = reinterpret_cast<cl_context>(std::uintptr_t{0xC0});
@@ -97,15 +98,14 @@ TEST(OpenCLLayerScripted, OtherCallsRecordTheirArgumentsAndReturnTheConfiguredVa
             std::printf("flush %d\n", LAYER_FUNCTION(cl, clFlush)(nullptr));
             LAYER_FUNCTION(cl, clSVMFree)(context, nullptr);
             return 0;
-        },
-        [](opencl_layer_config& c, const std::string& dir) { c.call_log(dir + "/calls.log"); });
-    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
+        });
+    ASSERT_EQ(result.exit_status, 0) << result.output;
     char expected[128];
     std::snprintf(expected, sizeof expected, "buffer %#llx 0\nimage 0x1234 -65\nfinish -36\nflush 0\n",
                   static_cast<unsigned long long>(scripted_fake_handle("clCreateBuffer")));
-    EXPECT_EQ(run.result.output, expected);
+    EXPECT_EQ(result.output, expected);
 
-    const std::vector<logged_call> calls = read_call_log(run.directory + "/calls.log");
+    const std::vector<logged_call> calls = read_call_log(log);
     ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[0].function, "clCreateBuffer");
     ASSERT_EQ(calls[0].arguments.size(), 5u);
@@ -118,11 +118,11 @@ TEST(OpenCLLayerScripted, OtherCallsRecordTheirArgumentsAndReturnTheConfiguredVa
 }
 
 TEST(OpenCLLayerScripted, TheLogShowsCallsThatOverlap) {
-    opencl_layer_config config;
-    config.scripted().delay_each_call(1000000);
-    std::string log;
-    const auto run = run_with_layer(
-        config,
+    layer_child child;
+    child.config().scripted().delay_each_call(1000000);
+    const std::string log = child.log_calls();
+    const child_result result = run_with_layer(
+        child,
         [&log](const opencl_library& cl) {
             std::thread slow([&] { LAYER_FUNCTION(cl, clFinish)(nullptr); });
             // The slow call's line is written when it enters, before its delay.
@@ -130,10 +130,9 @@ TEST(OpenCLLayerScripted, TheLogShowsCallsThatOverlap) {
             LAYER_FUNCTION(cl, clFlush)(nullptr);
             slow.join();
             return 0;
-        },
-        [&log](opencl_layer_config& c, const std::string& dir) { c.call_log(log = dir + "/calls.log"); });
-    ASSERT_EQ(run.result.exit_status, 0) << run.result.output;
-    const std::vector<logged_call> calls = read_call_log(run.directory + "/calls.log");
+        });
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    const std::vector<logged_call> calls = read_call_log(log);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].function, "clFinish");
     EXPECT_EQ(calls[0].concurrent, 0u);

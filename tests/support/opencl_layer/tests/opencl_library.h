@@ -1,8 +1,8 @@
-// Runs a test body in a child process whose OpenCL comes through the layer with a given config.
+// The layer's own tests call OpenCL directly: the library a child gets from
+// dlopen("libOpenCL.so"), typed look-ups in it and a few info helpers.
 #pragma once
 
-#include "child_process.h"
-#include "opencl_layer_control.h"
+#include "opencl_layer_child.h"
 
 #include <CL/cl.h>
 
@@ -27,17 +27,8 @@ private:
 
 #define LAYER_FUNCTION(library, name) (library).get<decltype(&::name)>(#name)
 
-struct layer_child_run {
-    child_result result;
-    std::string directory;  // the child's temporary directory (config, call log)
-};
-
-// Writes the config (after `prepare` adds lines that need the temporary directory, such as
-// the call log) and runs `body` in a child with the config variable set and the layer opened
-// by name. `environment` adds variables (e.g. POCL_DEVICES).
-layer_child_run run_with_layer(opencl_layer_config config, const std::function<int(const opencl_library&)>& body,
-                               const std::function<void(opencl_layer_config&, const std::string&)>& prepare = {},
-                               child_options options = {});
+// Runs `body` in the child with the library dlopen("libOpenCL.so") gives it there.
+child_result run_with_layer(const layer_child& child, const std::function<int(const opencl_library&)>& body);
 
 // The first platform and its first device, or the process ends with a message.
 struct first_device {

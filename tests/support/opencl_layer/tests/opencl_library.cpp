@@ -1,4 +1,4 @@
-#include "layer_child.h"
+#include "opencl_library.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,14 +22,8 @@ std::string info_text(Query query, Object object, Param param) {
 
 void* opencl_library::symbol(const char* name) const { return dlsym(handle_, name); }
 
-layer_child_run run_with_layer(opencl_layer_config config, const std::function<int(const opencl_library&)>& body,
-                               const std::function<void(opencl_layer_config&, const std::string&)>& prepare,
-                               child_options options) {
-    layer_child_run run;
-    run.directory = make_temporary_directory();
-    if (prepare) prepare(config, run.directory);
-    options.environment.push_back(config.write(run.directory + "/layer.conf"));
-    run.result = run_in_child(options, [&] {
+child_result run_with_layer(const layer_child& child, const std::function<int(const opencl_library&)>& body) {
+    return child.run([&] {
         void* handle = dlopen("libOpenCL.so", RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             std::printf("dlopen failed: %s\n", dlerror());
@@ -37,7 +31,6 @@ layer_child_run run_with_layer(opencl_layer_config config, const std::function<i
         }
         return body(opencl_library(handle));
     });
-    return run;
 }
 
 first_device find_first_device(const opencl_library& cl) {

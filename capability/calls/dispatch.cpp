@@ -72,15 +72,16 @@ qv_status dispatch(const capability_library& library, const qv_call_handle& hand
 
 }  // namespace
 
-const dispatcher dispatch_opencl_1_0 = &dispatch<0>;
-const dispatcher dispatch_opencl_1_1 = &dispatch<1>;
-const dispatcher dispatch_opencl_1_2 = &dispatch<2>;
-const dispatcher dispatch_opencl_2_0 = &dispatch<3>;
-const dispatcher dispatch_opencl_2_1 = &dispatch<4>;
-const dispatcher dispatch_opencl_2_2 = &dispatch<5>;
+constinit const dispatcher dispatch_opencl_1_0 = &dispatch<0>;
+constinit const dispatcher dispatch_opencl_1_1 = &dispatch<1>;
+constinit const dispatcher dispatch_opencl_1_2 = &dispatch<2>;
+constinit const dispatcher dispatch_opencl_2_0 = &dispatch<3>;
+constinit const dispatcher dispatch_opencl_2_1 = &dispatch<4>;
+constinit const dispatcher dispatch_opencl_2_2 = &dispatch<5>;
 
-const std::array<dispatcher, opencl_version_count> dispatchers{
-    &dispatch<0>, &dispatch<1>, &dispatch<2>, &dispatch<3>, &dispatch<4>, &dispatch<5>,
+constinit const std::array<dispatcher, opencl_version_count> dispatchers{
+    dispatch_opencl_1_0, dispatch_opencl_1_1, dispatch_opencl_1_2,
+    dispatch_opencl_2_0, dispatch_opencl_2_1, dispatch_opencl_2_2,
 };
 
 }  // namespace qv::detail

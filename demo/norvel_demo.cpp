@@ -31,12 +31,14 @@ bool query_name(qv_call_handle* handle, int version_index, std::string* value, s
 
 std::string device_name(qv_device_number device, int version_index) {
     qv_call_handle* handle = nullptr;
-    if (qv_create_call_handle(device, 0, &handle, nullptr) != QV_SUCCESS) return "(no call handle)";
+    if (qv_create_call_handle(device, 0, &handle, nullptr) != QV_SUCCESS)
+        return "(no call handle)";
     size_t size = 0;
     std::string name;
     if (query_name(handle, version_index, nullptr, &size)) {
         name.resize(size);
-        if (!query_name(handle, version_index, &name, nullptr)) name.clear();
+        if (!query_name(handle, version_index, &name, nullptr))
+            name.clear();
         name.resize(std::strlen(name.c_str()));
     }
     qv_close_call_handle(handle);
@@ -55,21 +57,27 @@ int main() {
     std::vector<qv_device_number> devices(count);
     qv_get_root_devices(count, devices.data(), &count, nullptr);
     if (devices.empty()) {
-        std::printf("libqv serves no OpenCL device (QV_LOG_LEVEL=info QV_LOG_TARGET=console shows why).\n");
+        std::printf(
+            "libqv serves no OpenCL device (QV_LOG_LEVEL=info QV_LOG_TARGET=console shows why).\n");
         return 0;
     }
-    std::printf("libqv serves %zu OpenCL device%s:\n", devices.size(), devices.size() == 1 ? "" : "s");
+    std::printf("libqv serves %zu OpenCL device%s:\n", devices.size(),
+                devices.size() == 1 ? "" : "s");
     for (const qv_device_number device : devices) {
         uint64_t type = 0;
         uint64_t size = 0;
         qv_node_number node = 0;
         uint64_t nodes = 0;
-        qv_get_capability_node_info(device, 0, QV_NODE_INFO_CAPABILITY_TYPE, sizeof type, &type, &size, nullptr);
+        qv_get_capability_node_info(device, 0, QV_NODE_INFO_CAPABILITY_TYPE, sizeof type, &type,
+                                    &size, nullptr);
         qv_get_root_capability_nodes(device, 1, &node, &nodes, nullptr);
-        if (type < QV_CAPABILITY_OPENCL_1_0 || type > QV_CAPABILITY_OPENCL_2_2) continue;
+        if (type < QV_CAPABILITY_OPENCL_1_0 || type > QV_CAPABILITY_OPENCL_2_2)
+            continue;
         const int version_index = static_cast<int>(type) - 1;
-        std::printf("  device %" PRIu64 ": %s (capability type %" PRIu64 "), node %" PRIu64 ", %s\n", device,
-                    opencl_versions[version_index], type, node, device_name(device, version_index).c_str());
+        std::printf("  device %" PRIu64 ": %s (capability type %" PRIu64 "), node %" PRIu64
+                    ", %s\n",
+                    device, opencl_versions[version_index], type, node,
+                    device_name(device, version_index).c_str());
     }
     return 0;
 }

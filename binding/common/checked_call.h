@@ -26,7 +26,7 @@ concept reports_status_result = requires(Block& block) {
 // one, for a failed OpenCL status (check_error). The block is read only once libqv succeeded.
 // Blocks without an OpenCL status (address lookups, clSVMFree) use qv::call directly.
 template <typename Block>
-    requires reports_error_field<Block> || reports_status_result<Block>
+requires reports_error_field<Block> || reports_status_result<Block>
 void checked_call(const qv::call_handle& handle, std::uint64_t command_id, Block& block) {
     qv::call(handle, command_id, block);
     if constexpr (reports_error_field<Block>) {

@@ -8,13 +8,14 @@
 
 namespace norvel::quarn::internal {
 
-[[noreturn]] NORVEL_QUARN_API void throw_scalar_size_mismatch(std::size_t expected, std::size_t provided);
+[[noreturn]] NORVEL_QUARN_API void throw_scalar_size_mismatch(std::size_t expected,
+                                                              std::size_t provided);
 [[noreturn]] NORVEL_QUARN_API void throw_result_size_changed();
 [[noreturn]] NORVEL_QUARN_API void throw_array_size_not_divisible(std::size_t provided,
-                                                              std::size_t element_size);
+                                                                  std::size_t element_size);
 [[noreturn]] NORVEL_QUARN_API void throw_array_fallback_limit();
 [[noreturn]] NORVEL_QUARN_API void throw_fixed_array_size_mismatch(std::size_t elements,
-                                                               std::size_t provided,
-                                                               std::size_t expected);
+                                                                   std::size_t provided,
+                                                                   std::size_t expected);
 
 }  // namespace norvel::quarn::internal

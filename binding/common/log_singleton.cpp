@@ -19,12 +19,18 @@ std::string_view environment_or(const char* name, std::string_view fallback) {
 }
 
 spdlog::level::level_enum level_from_text(std::string_view text) {
-    if (text == "trace") return spdlog::level::trace;
-    if (text == "debug") return spdlog::level::debug;
-    if (text == "info") return spdlog::level::info;
-    if (text == "warn") return spdlog::level::warn;
-    if (text == "error") return spdlog::level::err;
-    if (text == "critical") return spdlog::level::critical;
+    if (text == "trace")
+        return spdlog::level::trace;
+    if (text == "debug")
+        return spdlog::level::debug;
+    if (text == "info")
+        return spdlog::level::info;
+    if (text == "warn")
+        return spdlog::level::warn;
+    if (text == "error")
+        return spdlog::level::err;
+    if (text == "critical")
+        return spdlog::level::critical;
     return spdlog::level::off;
 }
 
@@ -54,14 +60,18 @@ log_singleton::log_singleton() {
 
 log_singleton::~log_singleton() = default;
 
-spdlog::logger* log_singleton::get_logger() const noexcept { return logger_.get(); }
+spdlog::logger* log_singleton::get_logger() const noexcept {
+    return logger_.get();
+}
 
 log_singleton& get_log_singleton() {
     static log_singleton instance;
     return instance;
 }
 
-spdlog::logger* get_quarn_logger() { return get_log_singleton().get_logger(); }
+spdlog::logger* get_quarn_logger() {
+    return get_log_singleton().get_logger();
+}
 
 void log_error_quietly(const char* text) noexcept {
     try {

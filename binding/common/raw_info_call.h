@@ -70,7 +70,8 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t command_id = qv::command_id<VersionIndex>(InfoFunction::function);
+    static constexpr std::uint64_t command_id =
+        qv::command_id<VersionIndex>(InfoFunction::function);
 
     const qv::call_handle& handle_;
     typename InfoFunction::bound_arguments bound_;

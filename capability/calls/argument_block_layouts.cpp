@@ -9,10 +9,14 @@ namespace {
 namespace blocks = qv::argument_blocks;
 
 template <class Block>
-concept has_result = requires(Block& block) { block.result; };
+concept has_result = requires(Block& block) {
+    block.result;
+};
 
 template <class Block>
-concept has_error = requires(Block& block) { block.error; };
+concept has_error = requires(Block& block) {
+    block.error;
+};
 
 // Not a constant expression when a field is misplaced, so the compiler names the field.
 consteval bool placed(bool where_the_row_says, const char* field) {
@@ -34,8 +38,8 @@ consteval bool all_placed(Checks... checks) {
 #define QV_ERROR(offset) QV_FIELD(error, offset, 4)
 #define QV_NO_ERROR placed(!has_error<block>, "error")
 #define QV_ARGUMENT_BLOCK(function, size, result, error, ...)                             \
-    struct function##_layout {                                                             \
-        using block = blocks::function;                                                    \
+    struct function##_layout {                                                            \
+        using block = blocks::function;                                                   \
         static_assert(sizeof(block) == (size) && alignof(block) == 8, #function " size"); \
         static_assert(all_placed(result, error, __VA_ARGS__));                            \
     };

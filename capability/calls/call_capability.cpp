@@ -7,8 +7,8 @@
 
 namespace qv::detail {
 
-qv_status capability_library::call_capability(qv_call_handle* handle, uint64_t command_id, void* block,
-                                              qv_error_record** error) noexcept {
+qv_status capability_library::call_capability(qv_call_handle* handle, uint64_t command_id,
+                                              void* block, qv_error_record** error) noexcept {
     if (error != nullptr) {
         *error = nullptr;
     }
@@ -18,7 +18,8 @@ qv_status capability_library::call_capability(qv_call_handle* handle, uint64_t c
     }
     try {
         const auto version = device_versions_.find(handle->device_number);
-        if (version == device_versions_.end() || version->second < 0 || version->second >= opencl_version_count) {
+        if (version == device_versions_.end() || version->second < 0 ||
+            version->second >= opencl_version_count) {
             return QV_UNRECOVERABLE_ERROR;
         }
         const dispatcher dispatch = dispatchers[static_cast<std::size_t>(version->second)];

@@ -12,7 +12,8 @@
 namespace qv::detail {
 namespace {
 
-void call_handle_device_query(const capability_library&, const qv_call_handle& handle, void* block) {
+void call_handle_device_query(const capability_library&, const qv_call_handle& handle,
+                              void* block) {
     static_cast<argument_blocks::call_handle_device_query*>(block)->device = handle.cl_device;
 }
 
@@ -46,7 +47,8 @@ consteval command_table<version> make_command_table() {
                 }
             }(),
             ...);
-    }(std::make_index_sequence<opencl_function_count>{});
+    }
+    (std::make_index_sequence<opencl_function_count>{});
     place(command_ids::call_handle_device_query(version), &call_handle_device_query);
     for (std::size_t id = 1; id < table.size(); ++id) {
         if (!taken[id] && id != command_ids::reserved(version)) {
@@ -60,8 +62,8 @@ template <int version>
 constexpr command_table<version> command_table_of = make_command_table<version>();
 
 template <int version>
-qv_status dispatch(const capability_library& library, const qv_call_handle& handle, uint64_t command_id,
-                   void* block) {
+qv_status dispatch(const capability_library& library, const qv_call_handle& handle,
+                   uint64_t command_id, void* block) {
     const auto& table = command_table_of<version>;
     if (command_id >= table.size() || table[command_id] == nullptr) {
         return QV_INVALID_COMMAND_ID;

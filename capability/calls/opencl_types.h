@@ -20,10 +20,10 @@ struct opencl_type {
 template <class T>
 using opencl_type_t = typename opencl_type<T>::type;
 
-#define QV_OPENCL_HANDLE(name)        \
-    template <>                       \
-    struct opencl_type<_qv_##name> {  \
-        using type = _##name;         \
+#define QV_OPENCL_HANDLE(name)       \
+    template <>                      \
+    struct opencl_type<_qv_##name> { \
+        using type = _##name;        \
     };
 QV_OPENCL_HANDLE(cl_platform_id)
 QV_OPENCL_HANDLE(cl_device_id)
@@ -69,8 +69,9 @@ struct opencl_argument {
 
     template <class Parameter>
     operator Parameter() const noexcept {
-        static_assert(std::is_same_v<opencl_type_t<Field>, Parameter>,
-                      "a block field does not have the type of the OpenCL parameter it is passed as");
+        static_assert(
+            std::is_same_v<opencl_type_t<Field>, Parameter>,
+            "a block field does not have the type of the OpenCL parameter it is passed as");
         return same_bits_as<Parameter>(value);
     }
 };

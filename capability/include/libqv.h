@@ -70,8 +70,8 @@ QV_API qv_status qv_get_root_capability_nodes(qv_device_number device, uint64_t 
                                               qv_node_number* nodes, uint64_t* count,
                                               qv_error_record** error);
 QV_API qv_status qv_find_capability_nodes(qv_device_number device, qv_capability_type type,
-                                          uint64_t capacity, qv_node_number* nodes,
-                                          uint64_t* count, qv_error_record** error);
+                                          uint64_t capacity, qv_node_number* nodes, uint64_t* count,
+                                          qv_error_record** error);
 QV_API qv_status qv_get_capability_node_info(qv_device_number device, qv_node_number node,
                                              uint64_t param, uint64_t size, void* value,
                                              uint64_t* size_returned, qv_error_record** error);

@@ -23,12 +23,13 @@ struct _cl_image_desc;
 namespace qv::argument_blocks {
 
 // Callback types, with OpenCL's handles replaced by libqv's.
-using context_notify = void (*)(const char* errinfo, const void* private_info, size_t cb, void* user_data);
+using context_notify = void (*)(const char* errinfo, const void* private_info, size_t cb,
+                                void* user_data);
 using program_notify = void (*)(_qv_cl_program* program, void* user_data);
 using mem_object_notify = void (*)(_qv_cl_mem* memobj, void* user_data);
 using event_notify = void (*)(_qv_cl_event* event, int32_t event_command_status, void* user_data);
-using svm_free_notify = void (*)(_qv_cl_command_queue* queue, uint32_t num_svm_pointers, void** svm_pointers,
-                                 void* user_data);
+using svm_free_notify = void (*)(_qv_cl_command_queue* queue, uint32_t num_svm_pointers,
+                                 void** svm_pointers, void* user_data);
 using native_kernel_function = void (*)(void* args);
 
 // The pseudo-command that hands back the OpenCL device of the call handle (not retained).

@@ -11,11 +11,13 @@
 namespace qv::command_ids {
 
 // Ids per function, taken from the function table: one column per version, 0 where absent.
-inline constexpr std::array<std::array<uint64_t, opencl_version_count>, opencl_function_count> by_function{{
-#define QV_OPENCL_FUNCTION(name, in10, in11, in12, in20, in21, in22, id10, id11, id12, id20, id21, id22) \
+inline constexpr std::array<std::array<uint64_t, opencl_version_count>, opencl_function_count>
+    by_function{{
+#define QV_OPENCL_FUNCTION(name, in10, in11, in12, in20, in21, in22, id10, id11, id12, id20, id21, \
+                           id22)                                                                   \
     {{id10, id11, id12, id20, id21, id22}},
 #include "qv_opencl_functions.def"
-}};
+    }};
 
 // The ids of a version that belong to no OpenCL function.
 struct version_ids {
@@ -35,7 +37,8 @@ inline constexpr std::array<version_ids, opencl_version_count> by_version{{
 
 // The id of a function in version v (index 0 to 5), or 0 when that version lacks it.
 constexpr uint64_t get(int version_index, opencl_function function) {
-    return by_function.at(static_cast<std::size_t>(function)).at(static_cast<std::size_t>(version_index));
+    return by_function.at(static_cast<std::size_t>(function))
+        .at(static_cast<std::size_t>(version_index));
 }
 
 constexpr uint64_t reserved(int version_index) {
@@ -58,7 +61,8 @@ namespace qv {
 // version does not have fails to compile.
 template <int version_index>
 consteval uint64_t command_id(opencl_function function) {
-    static_assert(version_index >= 0 && version_index < opencl_version_count, "no such OpenCL version");
+    static_assert(version_index >= 0 && version_index < opencl_version_count,
+                  "no such OpenCL version");
     const uint64_t id = command_ids::get(version_index, function);
     if (id == 0) {
         throw "this OpenCL version has no command id for the function";

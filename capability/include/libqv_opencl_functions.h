@@ -12,7 +12,8 @@ enum class opencl_function : std::size_t {
     count
 };
 
-inline constexpr std::size_t opencl_function_count = static_cast<std::size_t>(opencl_function::count);
+inline constexpr std::size_t opencl_function_count =
+    static_cast<std::size_t>(opencl_function::count);
 
 // Version indexes 0 to 5 stand for OpenCL 1.0, 1.1, 1.2, 2.0, 2.1 and 2.2.
 inline constexpr int opencl_version_count = 6;

@@ -48,7 +48,8 @@ std::optional<int> installation_level(const opencl_entry_points& cl) {
     }
     if (!any_version_supported) {
         log_text(log_level::info,
-                 "OpenCL was detected, but either libqv does not support the detected version, or symbols are "
+                 "OpenCL was detected, but either libqv does not support the detected version, or "
+                 "symbols are "
                  "missing from the ICD.");
         return std::nullopt;
     }
@@ -56,7 +57,8 @@ std::optional<int> installation_level(const opencl_entry_points& cl) {
     log_text(log_level::info, versions[0].icd_support);
     int level = 0;
     for (int index = 1; index < opencl_version_count; ++index) {
-        if (!cl.supports_opencl_version(index)) continue;
+        if (!cl.supports_opencl_version(index))
+            continue;
         log_text(log_level::info, versions[static_cast<std::size_t>(index)].icd_support);
         level = index;
     }
@@ -66,18 +68,22 @@ std::optional<int> installation_level(const opencl_entry_points& cl) {
 // The version index named by bytes 7 to 9 of a version text, or -1.
 int version_index_of(std::string_view number) {
     for (int index = 0; index < opencl_version_count; ++index) {
-        if (versions[static_cast<std::size_t>(index)].number == number) return index;
+        if (versions[static_cast<std::size_t>(index)].number == number)
+            return index;
     }
     return -1;
 }
 
 // The version at which libqv serves the device, after logging why or why not; no value for a
 // device that is skipped.
-std::optional<int> served_version(const opencl_entry_points& cl, cl_device_id device, int installation) {
+std::optional<int> served_version(const opencl_entry_points& cl, cl_device_id device,
+                                  int installation) {
     std::size_t size = 0;
     cl_int status = cl.clGetDeviceInfo()(device, CL_DEVICE_VERSION, 0, nullptr, &size);
     if (status == CL_SUCCESS && size > version_text_capacity) {
-        log_text(log_level::warn, "Skipping a detected OpenCL device because its OpenCL version string is too long.");
+        log_text(
+            log_level::warn,
+            "Skipping a detected OpenCL device because its OpenCL version string is too long.");
         return std::nullopt;
     }
     std::vector<char> text(size);
@@ -85,19 +91,22 @@ std::optional<int> served_version(const opencl_entry_points& cl, cl_device_id de
         status = cl.clGetDeviceInfo()(device, CL_DEVICE_VERSION, size, text.data(), nullptr);
     }
     if (status != CL_SUCCESS) {
-        log_code(log_level::warn, "Skipping a detected OpenCL device because clGetDeviceInfo returned the error {}.",
+        log_code(log_level::warn,
+                 "Skipping a detected OpenCL device because clGetDeviceInfo returned the error {}.",
                  status);
         return std::nullopt;
     }
     if (size < version_text_minimum) {
         log_text(log_level::warn,
-                 "Skipping a detected OpenCL device because of a short-read of the OpenCL version string.");
+                 "Skipping a detected OpenCL device because of a short-read of the OpenCL version "
+                 "string.");
         return std::nullopt;
     }
     const std::string_view version_text(text.data(), size);
     if (!version_text.starts_with(version_prefix)) {
         log_text(log_level::warn,
-                 "Skipping a detected OpenCL device because the version string was not formatted properly.");
+                 "Skipping a detected OpenCL device because the version string was not formatted "
+                 "properly.");
         return std::nullopt;
     }
     const int version_index = version_index_of(version_text.substr(version_prefix.size(), 3));
@@ -109,7 +118,8 @@ std::optional<int> served_version(const opencl_entry_points& cl, cl_device_id de
     log_text(log_level::info, lines.device);
     if (version_index > installation) {
         log_text(log_level::warn,
-                 "The ICD version installed is too low for the device that was detected.  Update your version of "
+                 "The ICD version installed is too low for the device that was detected.  Update "
+                 "your version of "
                  "the ICD.");
         return std::nullopt;
     }
@@ -126,7 +136,8 @@ void capability_library::detect_devices() {
         return;
     }
     const std::optional<int> installation = installation_level(cl);
-    if (!installation) return;
+    if (!installation)
+        return;
 
     cl_uint platform_count = 0;
     cl_int status = cl.clGetPlatformIDs()(0, nullptr, &platform_count);
@@ -146,12 +157,14 @@ void capability_library::detect_devices() {
         std::vector<cl_device_id> devices;
         if (status == CL_SUCCESS && device_count != 0) {
             devices.resize(device_count);
-            status = cl.clGetDeviceIDs()(platform, CL_DEVICE_TYPE_ALL, device_count, devices.data(), nullptr);
+            status = cl.clGetDeviceIDs()(platform, CL_DEVICE_TYPE_ALL, device_count, devices.data(),
+                                         nullptr);
         }
         if (status != CL_SUCCESS) {
             // Any failure ends the whole detection, CL_DEVICE_NOT_FOUND included; devices of
             // earlier platforms stay.
-            log_code(log_level::error, "clGetDeviceIDs failed with error code {}, aborting.", status);
+            log_code(log_level::error, "clGetDeviceIDs failed with error code {}, aborting.",
+                     status);
             return;
         }
         for (cl_device_id device : devices) {

@@ -18,11 +18,13 @@ constexpr const char* function_names[] = {
 
 // required[function][version index]: the function belongs to the set that version needs.
 constexpr bool required[][opencl_version_count] = {
-#define QV_OPENCL_FUNCTION(name, in10, in11, in12, in20, in21, in22, ...) {in10, in11, in12, in20, in21, in22},
+#define QV_OPENCL_FUNCTION(name, in10, in11, in12, in20, in21, in22, ...) \
+    {in10, in11, in12, in20, in21, in22},
 #include "qv_opencl_functions.def"
 };
 
-static_assert(std::size(function_names) == opencl_function_count && std::size(required) == opencl_function_count);
+static_assert(std::size(function_names) == opencl_function_count &&
+              std::size(required) == opencl_function_count);
 
 // The development link first, then the runtime name that every ICD loader package installs
 // even without the development files.
@@ -30,7 +32,8 @@ constexpr const char* loader_names[] = {"libOpenCL.so", "libOpenCL.so.1"};
 
 void* open_icd_loader() {
     for (const char* name : loader_names) {
-        if (void* handle = dlopen(name, RTLD_NOW)) return handle;
+        if (void* handle = dlopen(name, RTLD_NOW))
+            return handle;
     }
     return nullptr;
 }
@@ -56,7 +59,8 @@ opencl_entry_points::opencl_entry_points() {
 }
 
 opencl_entry_points::~opencl_entry_points() {
-    if (library_ == nullptr) return;
+    if (library_ == nullptr)
+        return;
     log_text(log_level::info, "Closing OpenCL library.");
     dlclose(library_);
 }
@@ -66,9 +70,11 @@ bool opencl_entry_points::is_opencl_loaded() const noexcept {
 }
 
 bool opencl_entry_points::supports_opencl_version(int version_index) const noexcept {
-    if (library_ == nullptr || version_index < 0 || version_index >= opencl_version_count) return false;
+    if (library_ == nullptr || version_index < 0 || version_index >= opencl_version_count)
+        return false;
     for (std::size_t slot = 0; slot < opencl_function_count; ++slot) {
-        if (required[slot][version_index] && slots_[slot] == nullptr) return false;
+        if (required[slot][version_index] && slots_[slot] == nullptr)
+            return false;
     }
     return true;
 }
@@ -76,15 +82,16 @@ bool opencl_entry_points::supports_opencl_version(int version_index) const noexc
 void* opencl_entry_points::slot_or_throw(opencl_function function, const char* name) const {
     void* address = slots_[static_cast<std::size_t>(function)];
     if (address == nullptr) {
-        const std::string text = std::string(name) + " was called but it is not supported by the ICD";
+        const std::string text =
+            std::string(name) + " was called but it is not supported by the ICD";
         log_text(log_level::critical, text.c_str());
         throw std::logic_error(text);
     }
     return address;
 }
 
-#define QV_DEFINE_ACCESSOR(name)                                                           \
-    decltype(&::name) opencl_entry_points::name() const {                                  \
+#define QV_DEFINE_ACCESSOR(name)                                                                 \
+    decltype(&::name) opencl_entry_points::name() const {                                        \
         return reinterpret_cast<decltype(&::name)>(slot_or_throw(opencl_function::name, #name)); \
     }
 #define QV_OPENCL_FUNCTION(name, ...) QV_WHEN_CALLED(QV_DEFINE_ACCESSOR, name, __VA_ARGS__)

@@ -15,7 +15,10 @@ struct call_trace {
     const char* complete;
 };
 
-#define QV_CALL_TRACE(function) call_trace{#function ": call begin", #function ": call complete (code={})"}
+#define QV_CALL_TRACE(function)                                         \
+    call_trace {                                                        \
+#function ": call begin", #function ": call complete (code={})" \
+    }
 
 // Runs the body of an implemented function on the library state, between its two trace lines.
 // The state is built by the first such call. A state that cannot be built (the next call tries
@@ -37,11 +40,13 @@ qv_status traced_call(call_trace trace, Body body) noexcept {
 #define QV_UNIMPLEMENTED(function) log_text(log_level::info, #function ": unimplemented")
 
 void store_zero(uint64_t* out) noexcept {
-    if (out != nullptr) *out = 0;
+    if (out != nullptr)
+        *out = 0;
 }
 
 void store_zero(qv_error_record** out) noexcept {
-    if (out != nullptr) *out = nullptr;
+    if (out != nullptr)
+        *out = nullptr;
 }
 
 }  // namespace
@@ -54,33 +59,37 @@ uint64_t qv_version(void) {
 
 qv_status qv_get_root_devices(uint64_t capacity, qv_device_number* devices, uint64_t* count,
                               qv_error_record** /*error: neither read nor written*/) {
-    return traced_call(QV_CALL_TRACE(qv_get_root_devices),
-                       [&](capability_library& state) { return state.get_root_devices(capacity, devices, count); });
+    return traced_call(QV_CALL_TRACE(qv_get_root_devices), [&](capability_library& state) {
+        return state.get_root_devices(capacity, devices, count);
+    });
 }
 
-qv_status qv_get_root_capability_nodes(qv_device_number device, uint64_t capacity, qv_node_number* nodes,
-                                       uint64_t* count, qv_error_record** error) {
+qv_status qv_get_root_capability_nodes(qv_device_number device, uint64_t capacity,
+                                       qv_node_number* nodes, uint64_t* count,
+                                       qv_error_record** error) {
     return traced_call(QV_CALL_TRACE(qv_get_root_capability_nodes), [&](capability_library& state) {
         return state.get_root_capability_nodes(device, capacity, nodes, count, error);
     });
 }
 
-qv_status qv_find_capability_nodes(qv_device_number device, qv_capability_type type, uint64_t capacity,
-                                   qv_node_number* nodes, uint64_t* count, qv_error_record** error) {
+qv_status qv_find_capability_nodes(qv_device_number device, qv_capability_type type,
+                                   uint64_t capacity, qv_node_number* nodes, uint64_t* count,
+                                   qv_error_record** error) {
     return traced_call(QV_CALL_TRACE(qv_find_capability_nodes), [&](capability_library& state) {
         return state.find_capability_nodes(device, type, capacity, nodes, count, error);
     });
 }
 
-qv_status qv_get_capability_node_info(qv_device_number device, qv_node_number /*node: ignored*/, uint64_t param,
-                                      uint64_t size, void* value, uint64_t* size_returned, qv_error_record** error) {
+qv_status qv_get_capability_node_info(qv_device_number device, qv_node_number /*node: ignored*/,
+                                      uint64_t param, uint64_t size, void* value,
+                                      uint64_t* size_returned, qv_error_record** error) {
     return traced_call(QV_CALL_TRACE(qv_get_capability_node_info), [&](capability_library& state) {
         return state.get_capability_node_info(device, param, size, value, size_returned, error);
     });
 }
 
-qv_status qv_create_call_handle(qv_device_number device, qv_node_number /*node: ignored*/, qv_call_handle** handle,
-                                qv_error_record** error) {
+qv_status qv_create_call_handle(qv_device_number device, qv_node_number /*node: ignored*/,
+                                qv_call_handle** handle, qv_error_record** error) {
     return traced_call(QV_CALL_TRACE(qv_create_call_handle), [&](capability_library& state) {
         return state.create_call_handle(device, handle, error);
     });
@@ -98,7 +107,8 @@ void qv_close_call_handle(qv_call_handle* handle) {
     log_text(log_level::trace, "qv_close_call_handle: call complete");
 }
 
-qv_status qv_call_capability(qv_call_handle* handle, uint64_t command_id, void* block, qv_error_record** error) {
+qv_status qv_call_capability(qv_call_handle* handle, uint64_t command_id, void* block,
+                             qv_error_record** error) {
     return traced_call(QV_CALL_TRACE(qv_call_capability), [&](capability_library& state) {
         return state.call_capability(handle, command_id, block, error);
     });
@@ -134,24 +144,26 @@ qv_status qv_get_device_parents(qv_device_number, uint64_t, qv_device_number*, u
     return QV_SUCCESS;
 }
 
-qv_status qv_get_capability_info(qv_capability_type, uint64_t, uint64_t, void*, uint64_t* size_returned,
-                                 qv_error_record** error) {
+qv_status qv_get_capability_info(qv_capability_type, uint64_t, uint64_t, void*,
+                                 uint64_t* size_returned, qv_error_record** error) {
     QV_UNIMPLEMENTED(qv_get_capability_info);
     store_zero(size_returned);
     store_zero(error);
     return QV_SUCCESS;
 }
 
-qv_status qv_get_capability_node_children(qv_device_number, qv_node_number, uint64_t, qv_node_number*,
-                                          uint64_t* count, qv_error_record** error) {
+qv_status qv_get_capability_node_children(qv_device_number, qv_node_number, uint64_t,
+                                          qv_node_number*, uint64_t* count,
+                                          qv_error_record** error) {
     QV_UNIMPLEMENTED(qv_get_capability_node_children);
     store_zero(count);
     store_zero(error);
     return QV_SUCCESS;
 }
 
-qv_status qv_get_capability_node_parents(qv_device_number, qv_node_number, uint64_t, qv_node_number*,
-                                         uint64_t* count, qv_error_record** error) {
+qv_status qv_get_capability_node_parents(qv_device_number, qv_node_number, uint64_t,
+                                         qv_node_number*, uint64_t* count,
+                                         qv_error_record** error) {
     QV_UNIMPLEMENTED(qv_get_capability_node_parents);
     store_zero(count);
     store_zero(error);

@@ -18,7 +18,8 @@ constinit std::atomic<bool> state_shut_down{false};
 constexpr std::size_t initial_map_capacity = 10;
 
 void clear_error(qv_error_record** error) noexcept {
-    if (error != nullptr) *error = nullptr;
+    if (error != nullptr)
+        *error = nullptr;
 }
 
 }  // namespace
@@ -47,9 +48,11 @@ capability_library::~capability_library() {
     log_text(log_level::info, "Completed shutdown of libqv.");
 }
 
-void capability_library::register_device(cl_platform_id platform, cl_device_id device, int32_t version_index) {
-    const auto known = std::find_if(platforms_.begin(), platforms_.end(),
-                                    [platform](const auto& entry) { return entry.second == platform; });
+void capability_library::register_device(cl_platform_id platform, cl_device_id device,
+                                         int32_t version_index) {
+    const auto known =
+        std::find_if(platforms_.begin(), platforms_.end(),
+                     [platform](const auto& entry) { return entry.second == platform; });
     uint64_t platform_number = 0;
     if (known != platforms_.end()) {
         platform_number = known->first;
@@ -67,14 +70,18 @@ void capability_library::register_device(cl_platform_id platform, cl_device_id d
 
 qv_status capability_library::get_root_devices(uint64_t capacity, qv_device_number* devices,
                                                uint64_t* count) const noexcept {
-    if (devices == nullptr && count == nullptr) return QV_SUCCESS;
+    if (devices == nullptr && count == nullptr)
+        return QV_SUCCESS;
     try {
         std::vector<qv_device_number> numbers;
         numbers.reserve(devices_.size());
-        for (const auto& entry : devices_) numbers.push_back(entry.first);
-        if (count != nullptr) *count = numbers.size();
+        for (const auto& entry : devices_)
+            numbers.push_back(entry.first);
+        if (count != nullptr)
+            *count = numbers.size();
         if (devices != nullptr) {
-            const std::size_t copied = static_cast<std::size_t>(std::min<uint64_t>(capacity, numbers.size()));
+            const std::size_t copied =
+                static_cast<std::size_t>(std::min<uint64_t>(capacity, numbers.size()));
             std::copy_n(numbers.begin(), copied, devices);
         }
         return QV_SUCCESS;
@@ -86,53 +93,73 @@ qv_status capability_library::get_root_devices(uint64_t capacity, qv_device_numb
 qv_status capability_library::get_root_capability_nodes(qv_device_number device, uint64_t capacity,
                                                         qv_node_number* nodes, uint64_t* count,
                                                         qv_error_record** error) const noexcept {
-    if (count != nullptr) *count = 0;
+    if (count != nullptr)
+        *count = 0;
     clear_error(error);
     const auto platform = device_platforms_.find(device);
-    if (platform == device_platforms_.end()) return QV_SUCCESS;
-    if (count != nullptr) *count = 1;
-    if (nodes != nullptr && capacity >= 1) nodes[0] = platform->second;
+    if (platform == device_platforms_.end())
+        return QV_SUCCESS;
+    if (count != nullptr)
+        *count = 1;
+    if (nodes != nullptr && capacity >= 1)
+        nodes[0] = platform->second;
     return QV_SUCCESS;
 }
 
-qv_status capability_library::find_capability_nodes(qv_device_number device, qv_capability_type type,
-                                                    uint64_t capacity, qv_node_number* nodes, uint64_t* count,
+qv_status capability_library::find_capability_nodes(qv_device_number device,
+                                                    qv_capability_type type, uint64_t capacity,
+                                                    qv_node_number* nodes, uint64_t* count,
                                                     qv_error_record** error) const noexcept {
-    if (count != nullptr) *count = 0;
+    if (count != nullptr)
+        *count = 0;
     clear_error(error);
     const auto platform = device_platforms_.find(device);
     const auto version = device_versions_.find(device);
-    if (platform == device_platforms_.end() || version == device_versions_.end()) return QV_SUCCESS;
-    if (type < QV_CAPABILITY_OPENCL_1_0 || type > QV_CAPABILITY_OPENCL_2_2) return QV_SUCCESS;
-    if (type != static_cast<uint64_t>(version->second) + 1) return QV_SUCCESS;
-    if (count != nullptr) *count = 1;
-    if (nodes != nullptr && capacity >= 1) nodes[0] = platform->second;
+    if (platform == device_platforms_.end() || version == device_versions_.end())
+        return QV_SUCCESS;
+    if (type < QV_CAPABILITY_OPENCL_1_0 || type > QV_CAPABILITY_OPENCL_2_2)
+        return QV_SUCCESS;
+    if (type != static_cast<uint64_t>(version->second) + 1)
+        return QV_SUCCESS;
+    if (count != nullptr)
+        *count = 1;
+    if (nodes != nullptr && capacity >= 1)
+        nodes[0] = platform->second;
     return QV_SUCCESS;
 }
 
-qv_status capability_library::get_capability_node_info(qv_device_number device, uint64_t param, uint64_t size,
-                                                       void* value, uint64_t* size_returned,
+qv_status capability_library::get_capability_node_info(qv_device_number device, uint64_t param,
+                                                       uint64_t size, void* value,
+                                                       uint64_t* size_returned,
                                                        qv_error_record** error) const noexcept {
-    if (size_returned != nullptr) *size_returned = 0;
+    if (size_returned != nullptr)
+        *size_returned = 0;
     clear_error(error);
-    if (param != QV_NODE_INFO_CAPABILITY_TYPE) return QV_SUCCESS;
+    if (param != QV_NODE_INFO_CAPABILITY_TYPE)
+        return QV_SUCCESS;
     const auto version = device_versions_.find(device);
-    if (version == device_versions_.end() || !device_platforms_.contains(device)) return QV_SUCCESS;
+    if (version == device_versions_.end() || !device_platforms_.contains(device))
+        return QV_SUCCESS;
     const uint64_t capability_type = static_cast<uint64_t>(version->second) + 1;
-    if (size_returned != nullptr) *size_returned = sizeof capability_type;
-    if (value != nullptr && size >= sizeof capability_type) std::memcpy(value, &capability_type, sizeof capability_type);
+    if (size_returned != nullptr)
+        *size_returned = sizeof capability_type;
+    if (value != nullptr && size >= sizeof capability_type)
+        std::memcpy(value, &capability_type, sizeof capability_type);
     return QV_SUCCESS;
 }
 
 qv_status capability_library::create_call_handle(qv_device_number device, qv_call_handle** handle,
                                                  qv_error_record** error) const noexcept {
     clear_error(error);
-    if (handle == nullptr) return QV_UNRECOVERABLE_ERROR;
+    if (handle == nullptr)
+        return QV_UNRECOVERABLE_ERROR;
     const auto opencl_device = devices_.find(device);
-    if (opencl_device == devices_.end()) return QV_UNRECOVERABLE_ERROR;
+    if (opencl_device == devices_.end())
+        return QV_UNRECOVERABLE_ERROR;
     auto* created = new (std::nothrow)
         qv_call_handle{reinterpret_cast<_qv_cl_device_id*>(opencl_device->second), device};
-    if (created == nullptr) return QV_UNRECOVERABLE_ERROR;
+    if (created == nullptr)
+        return QV_UNRECOVERABLE_ERROR;
     *handle = created;
     return QV_SUCCESS;
 }

@@ -17,13 +17,17 @@ public:
     // Once the state is destroyed at process exit it throws std::logic_error instead.
     static capability_library& instance();
 
-    qv_status get_root_devices(uint64_t capacity, qv_device_number* devices, uint64_t* count) const noexcept;
-    qv_status get_root_capability_nodes(qv_device_number device, uint64_t capacity, qv_node_number* nodes,
-                                        uint64_t* count, qv_error_record** error) const noexcept;
-    qv_status find_capability_nodes(qv_device_number device, qv_capability_type type, uint64_t capacity,
-                                    qv_node_number* nodes, uint64_t* count, qv_error_record** error) const noexcept;
-    qv_status get_capability_node_info(qv_device_number device, uint64_t param, uint64_t size, void* value,
-                                       uint64_t* size_returned, qv_error_record** error) const noexcept;
+    qv_status get_root_devices(uint64_t capacity, qv_device_number* devices,
+                               uint64_t* count) const noexcept;
+    qv_status get_root_capability_nodes(qv_device_number device, uint64_t capacity,
+                                        qv_node_number* nodes, uint64_t* count,
+                                        qv_error_record** error) const noexcept;
+    qv_status find_capability_nodes(qv_device_number device, qv_capability_type type,
+                                    uint64_t capacity, qv_node_number* nodes, uint64_t* count,
+                                    qv_error_record** error) const noexcept;
+    qv_status get_capability_node_info(qv_device_number device, uint64_t param, uint64_t size,
+                                       void* value, uint64_t* size_returned,
+                                       qv_error_record** error) const noexcept;
     qv_status create_call_handle(qv_device_number device, qv_call_handle** handle,
                                  qv_error_record** error) const noexcept;
     static void close_call_handle(qv_call_handle* handle) noexcept;

@@ -31,11 +31,13 @@ std::string_view environment_or(const char* name, std::string_view fallback) {
 // Exact words only: "warning", "off" or capitals turn logging off like any other text.
 spdlog::level::level_enum level_from_text(std::string_view text) {
     constexpr std::pair<std::string_view, spdlog::level::level_enum> levels[] = {
-        {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug}, {"info", spdlog::level::info},
-        {"warn", spdlog::level::warn},   {"error", spdlog::level::err},   {"critical", spdlog::level::critical},
+        {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug},
+        {"info", spdlog::level::info},   {"warn", spdlog::level::warn},
+        {"error", spdlog::level::err},   {"critical", spdlog::level::critical},
     };
     for (const auto& [word, level] : levels) {
-        if (text == word) return level;
+        if (text == word)
+            return level;
     }
     return spdlog::level::off;
 }
@@ -64,7 +66,8 @@ public:
         // Leave the registry free for the name, so that libqv loaded again in the same process
         // can register its logger anew.
         try {
-            if (logger_->name() == shown_logger_name) spdlog::drop(shown_logger_name);
+            if (logger_->name() == shown_logger_name)
+                spdlog::drop(shown_logger_name);
         } catch (...) {
         }
     }
@@ -85,11 +88,16 @@ spdlog::logger& library_logger() {
 
 spdlog::level::level_enum to_spdlog(log_level level) {
     switch (level) {
-        case log_level::trace: return spdlog::level::trace;
-        case log_level::info: return spdlog::level::info;
-        case log_level::warn: return spdlog::level::warn;
-        case log_level::error: return spdlog::level::err;
-        case log_level::critical: return spdlog::level::critical;
+    case log_level::trace:
+        return spdlog::level::trace;
+    case log_level::info:
+        return spdlog::level::info;
+    case log_level::warn:
+        return spdlog::level::warn;
+    case log_level::error:
+        return spdlog::level::err;
+    case log_level::critical:
+        return spdlog::level::critical;
     }
     return spdlog::level::critical;
 }
@@ -97,7 +105,8 @@ spdlog::level::level_enum to_spdlog(log_level level) {
 }  // namespace
 
 void log_text(log_level level, const char* text) noexcept {
-    if (logger_destroyed.load()) return;
+    if (logger_destroyed.load())
+        return;
     try {
         library_logger().log(to_spdlog(level), std::string_view(text));
     } catch (...) {
@@ -105,7 +114,8 @@ void log_text(log_level level, const char* text) noexcept {
 }
 
 void log_code(log_level level, const char* format, long long code) noexcept {
-    if (logger_destroyed.load()) return;
+    if (logger_destroyed.load())
+        return;
     try {
         library_logger().log(to_spdlog(level), fmt::runtime(format), code);
     } catch (...) {

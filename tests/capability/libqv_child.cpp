@@ -12,7 +12,8 @@ namespace norvel::test {
 libqv_run run_libqv(const libqv_setup& setup, const std::function<int()>& body) {
     layer_child child;
     child.set("QV_LOG_LEVEL", "info").set("QV_LOG_TARGET", "file");
-    for (const auto& [name, value] : setup.environment) child.set(name, value);
+    for (const auto& [name, value] : setup.environment)
+        child.set(name, value);
     if (setup.layer) {
         child.config() = *setup.layer;
         child.without(setup.layer_without);
@@ -38,7 +39,8 @@ std::string served_devices() {
     for (const qv_device_number device : devices) {
         uint64_t type = 0;
         uint64_t size = 0;
-        qv_get_capability_node_info(device, 0, QV_NODE_INFO_CAPABILITY_TYPE, sizeof type, &type, &size, nullptr);
+        qv_get_capability_node_info(device, 0, QV_NODE_INFO_CAPABILITY_TYPE, sizeof type, &type,
+                                    &size, nullptr);
         qv_node_number node = 0;
         uint64_t nodes = 0;
         qv_get_root_capability_nodes(device, 1, &node, &nodes, nullptr);
@@ -63,7 +65,8 @@ std::vector<log_entry> parse_log(std::string_view text) {
         line.remove_prefix(std::min(line.size(), line.find("] ") + 2));
         for (std::string& field : fields) {
             const std::size_t close = line.find("] ");
-            if (line.empty() || line.front() != '[' || close == std::string_view::npos) break;
+            if (line.empty() || line.front() != '[' || close == std::string_view::npos)
+                break;
             field = std::string(line.substr(1, close - 1));
             line.remove_prefix(close + 2);
         }
@@ -72,10 +75,12 @@ std::vector<log_entry> parse_log(std::string_view text) {
     return entries;
 }
 
-std::vector<std::string> messages(const std::vector<log_entry>& log, std::vector<std::string_view> levels) {
+std::vector<std::string> messages(const std::vector<log_entry>& log,
+                                  std::vector<std::string_view> levels) {
     std::vector<std::string> selected;
     for (const log_entry& entry : log) {
-        if (std::find(levels.begin(), levels.end(), entry.level) != levels.end()) selected.push_back(entry.message);
+        if (std::find(levels.begin(), levels.end(), entry.level) != levels.end())
+            selected.push_back(entry.message);
     }
     return selected;
 }

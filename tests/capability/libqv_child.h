@@ -47,7 +47,7 @@ struct log_entry {
 
 struct libqv_run {
     child_result child;
-    std::string log_text;        // the whole of libqv.log; empty when it was never created
+    std::string log_text;  // the whole of libqv.log; empty when it was never created
     bool log_file_created = false;
     std::vector<log_entry> log;  // its lines
 };
@@ -67,6 +67,7 @@ int print_served_devices();
 std::vector<log_entry> parse_log(std::string_view text);
 
 // The messages of the given levels, in log order.
-std::vector<std::string> messages(const std::vector<log_entry>& log, std::vector<std::string_view> levels);
+std::vector<std::string> messages(const std::vector<log_entry>& log,
+                                  std::vector<std::string_view> levels);
 
 }  // namespace norvel::test

@@ -64,27 +64,27 @@ public:
 
     // Splitting into sub-devices (OpenCL 1.2 on). Each sub-device shares this device's call
     // handle and owns its OpenCL reference; the sub-devices come in OpenCL's order.
-    std::vector<typename Traits::device> partition_equally(std::uint32_t compute_units)
-        requires present_in<Traits, v1_2, v2_2>;
+    std::vector<typename Traits::device> partition_equally(std::uint32_t compute_units) requires
+        present_in<Traits, v1_2, v2_2>;
     // A count of 0 is refused before OpenCL is asked.
     std::vector<typename Traits::device> partition_by_counts(
         const std::vector<std::uint32_t>& compute_units) requires present_in<Traits, v1_2, v2_2>;
     std::vector<typename Traits::device> partition_by_affinity(
-        typename partitioning<Traits::index>::affinity_domain domain)
-        requires present_in<Traits, v1_2, v2_2>;
+        typename partitioning<Traits::index>::affinity_domain domain) requires
+        present_in<Traits, v1_2, v2_2>;
     // Adopts the OpenCL references of the ids; should that fail, every id is released.
     std::vector<typename Traits::device> safe_create_devices_from_ids(
         const std::vector<_qv_cl_device_id*>& ids) requires present_in<Traits, v1_2, v2_2>;
     // Refused for a root device (see is_root_device).
     typename Traits::device parent_device() const requires present_in<Traits, v1_2, v2_2>;
     // How this sub-device was made, closing zeros included; empty for a root device.
-    std::vector<device_partition_property> partition_type() const
-        requires present_in<Traits, v1_2, v2_2>;
+    std::vector<device_partition_property> partition_type() const requires
+        present_in<Traits, v1_2, v2_2>;
 
     // The device and host clocks (OpenCL 2.1 on): first the host timestamp, then the device
     // timestamp.
-    std::pair<std::uint64_t, std::uint64_t> get_device_and_host_timer() const
-        requires present_in<Traits, v2_1, v2_2>;
+    std::pair<std::uint64_t, std::uint64_t> get_device_and_host_timer() const requires
+        present_in<Traits, v2_1, v2_2>;
     std::uint64_t get_host_timer() const requires present_in<Traits, v2_1, v2_2>;
 };
 

@@ -8,12 +8,11 @@
 
 namespace norvel::quarn::generic {
 
-#define NORVEL_DEVICE_GETTER(getter, query_name, query, shape, first, last)                \
-    template <typename Traits>                                                             \
-    shape_result<shapes::shape, Traits> device<Traits>::getter() const                   \
-        requires present_in<Traits, first, last>                                           \
-    {                                                                                      \
-        return shapes::shape::read(*this, query);                                          \
+#define NORVEL_DEVICE_GETTER(getter, query_name, query, shape, first, last) \
+    template <typename Traits>                                              \
+    shape_result<shapes::shape, Traits> device<Traits>::getter()            \
+        const requires present_in<Traits, first, last> {                    \
+        return shapes::shape::read(*this, query);                           \
     }
 #include "opencl/generic/device_getters.def"
 

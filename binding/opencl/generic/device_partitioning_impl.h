@@ -52,9 +52,8 @@ std::vector<_qv_cl_device_id*> create_sub_device_ids(
 }  // namespace detail
 
 template <typename Traits>
-std::vector<typename Traits::device> device<Traits>::partition_equally(std::uint32_t compute_units)
-    requires present_in<Traits, v1_2, v2_2>
-{
+std::vector<typename Traits::device> device<Traits>::partition_equally(
+    std::uint32_t compute_units) requires present_in<Traits, v1_2, v2_2> {
     return safe_create_devices_from_ids(detail::create_sub_device_ids<Traits>(
         raw::get_call_handle(*this), raw::get_raw_handle(*this),
         {detail::partition_equally, compute_units, detail::partition_list_end}));
@@ -62,8 +61,7 @@ std::vector<typename Traits::device> device<Traits>::partition_equally(std::uint
 
 template <typename Traits>
 std::vector<typename Traits::device> device<Traits>::partition_by_counts(
-    const std::vector<std::uint32_t>& compute_units) requires present_in<Traits, v1_2, v2_2>
-{
+    const std::vector<std::uint32_t>& compute_units) requires present_in<Traits, v1_2, v2_2> {
     std::vector<device_partition_property> properties{detail::partition_by_counts};
     for (const std::uint32_t count : compute_units) {
         if (count == 0) {
@@ -82,9 +80,8 @@ std::vector<typename Traits::device> device<Traits>::partition_by_counts(
 
 template <typename Traits>
 std::vector<typename Traits::device> device<Traits>::partition_by_affinity(
-    typename partitioning<Traits::index>::affinity_domain domain)
-    requires present_in<Traits, v1_2, v2_2>
-{
+    typename partitioning<Traits::index>::affinity_domain domain) requires
+    present_in<Traits, v1_2, v2_2> {
     return safe_create_devices_from_ids(detail::create_sub_device_ids<Traits>(
         raw::get_call_handle(*this), raw::get_raw_handle(*this),
         {detail::partition_by_affinity_domain, static_cast<device_partition_property>(domain),
@@ -93,8 +90,7 @@ std::vector<typename Traits::device> device<Traits>::partition_by_affinity(
 
 template <typename Traits>
 std::vector<typename Traits::device> device<Traits>::safe_create_devices_from_ids(
-    const std::vector<_qv_cl_device_id*>& ids) requires present_in<Traits, v1_2, v2_2>
-{
+    const std::vector<_qv_cl_device_id*>& ids) requires present_in<Traits, v1_2, v2_2> {
     using sub_device = typename Traits::device;
     const qv::call_handle& handle = raw::get_call_handle(*this);
     std::vector<sub_device> devices;
@@ -116,11 +112,10 @@ std::vector<typename Traits::device> device<Traits>::safe_create_devices_from_id
 }
 
 template <typename Traits>
-typename Traits::device device<Traits>::parent_device() const
-    requires present_in<Traits, v1_2, v2_2>
-{
-    _qv_cl_device_id* const parent = shapes::value<_qv_cl_device_id*>::read(
-        *this, detail::parent_device_query);
+typename Traits::device device<Traits>::parent_device() const requires
+    present_in<Traits, v1_2, v2_2> {
+    _qv_cl_device_id* const parent =
+        shapes::value<_qv_cl_device_id*>::read(*this, detail::parent_device_query);
     if (parent == nullptr) {
         throw std::logic_error(
             "Querying for the parent of a root-level device.  You should add a check using "
@@ -132,9 +127,8 @@ typename Traits::device device<Traits>::parent_device() const
 
 // OpenCL answers a root device with nothing or with a single 0.
 template <typename Traits>
-std::vector<device_partition_property> device<Traits>::partition_type() const
-    requires present_in<Traits, v1_2, v2_2>
-{
+std::vector<device_partition_property> device<Traits>::partition_type() const requires
+    present_in<Traits, v1_2, v2_2> {
     std::vector<device_partition_property> type =
         quarn::internal::get_info_array<device_partition_property>(info_call(*this),
                                                                    detail::partition_type_query);

@@ -12,9 +12,8 @@
 namespace norvel::quarn::generic {
 
 template <typename Traits>
-std::pair<std::uint64_t, std::uint64_t> device<Traits>::get_device_and_host_timer() const
-    requires present_in<Traits, v2_1, v2_2>
-{
+std::pair<std::uint64_t, std::uint64_t> device<Traits>::get_device_and_host_timer() const requires
+    present_in<Traits, v2_1, v2_2> {
     std::uint64_t device_timestamp = 0;
     std::uint64_t host_timestamp = 0;
     qv::argument_blocks::clGetDeviceAndHostTimer block{};
@@ -28,8 +27,7 @@ std::pair<std::uint64_t, std::uint64_t> device<Traits>::get_device_and_host_time
 }
 
 template <typename Traits>
-std::uint64_t device<Traits>::get_host_timer() const requires present_in<Traits, v2_1, v2_2>
-{
+std::uint64_t device<Traits>::get_host_timer() const requires present_in<Traits, v2_1, v2_2> {
     std::uint64_t host_timestamp = 0;
     qv::argument_blocks::clGetHostTimer block{};
     block.device = raw::get_raw_handle(*this);

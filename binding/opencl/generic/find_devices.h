@@ -33,7 +33,7 @@ std::vector<std::uint64_t> list_from_libqv(const List& list) {
 inline std::vector<qv::device> root_devices() {
     std::vector<qv::device> devices;
     for (const std::uint64_t number :
-         list_from_libqv([](std::uint64_t capacity, std::uint64_t* array, std::uint64_t* count) {
+         list_from_libqv([](std::uint64_t capacity, std::uint64_t*array, std::uint64_t*count) {
              return qv_get_root_devices(capacity, array, count, nullptr);
          })) {
         devices.push_back(qv::device{number});
@@ -44,11 +44,11 @@ inline std::vector<qv::device> root_devices() {
 inline std::vector<qv::capability_node> capability_nodes(qv::device device,
                                                          qv::capability capability) {
     std::vector<qv::capability_node> nodes;
-    for (const std::uint64_t node : list_from_libqv(
-             [&](std::uint64_t capacity, std::uint64_t* array, std::uint64_t* count) {
-                 return qv_find_capability_nodes(device.number, capability.type, capacity,
-                                                 array, count, nullptr);
-             })) {
+    for (const std::uint64_t node :
+         list_from_libqv([&](std::uint64_t capacity, std::uint64_t*array, std::uint64_t*count) {
+             return qv_find_capability_nodes(device.number, capability.type, capacity, array, count,
+                                             nullptr);
+         })) {
         nodes.push_back(qv::capability_node{device, node});
     }
     return nodes;
@@ -96,7 +96,7 @@ typename Traits::device call_handle_device(const qv::call_handle& handle) {
 template <typename Traits>
 std::vector<typename Traits::device> all_devices() {
     return quarn::internal::find_devices<typename Traits::device>(Traits::capability,
-                                                                 &call_handle_device<Traits>);
+                                                                  &call_handle_device<Traits>);
 }
 
 }  // namespace norvel::quarn::generic

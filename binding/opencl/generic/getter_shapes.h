@@ -171,9 +171,9 @@ struct platform_id {
     template <typename Traits, typename Kind>
     static typename Traits::platform read(const wrapper<Traits, Kind>& object,
                                           std::uint32_t query) {
-        return typename Traits::platform(
-            raw::get_call_handle(object), value<_qv_cl_platform_id*>::read(object, query),
-            typename Traits::create_reference{});
+        return typename Traits::platform(raw::get_call_handle(object),
+                                         value<_qv_cl_platform_id*>::read(object, query),
+                                         typename Traits::create_reference{});
     }
 };
 

@@ -11,12 +11,11 @@
 
 namespace norvel::quarn::generic {
 
-#define NORVEL_PLATFORM_GETTER(getter, query_name, query, shape, first, last)              \
-    template <typename Traits>                                                             \
-    shape_result<shapes::shape, Traits> platform<Traits>::getter() const                  \
-        requires present_in<Traits, first, last>                                           \
-    {                                                                                      \
-        return shapes::shape::read(*this, query);                                          \
+#define NORVEL_PLATFORM_GETTER(getter, query_name, query, shape, first, last) \
+    template <typename Traits>                                                \
+    shape_result<shapes::shape, Traits> platform<Traits>::getter()            \
+        const requires present_in<Traits, first, last> {                      \
+        return shapes::shape::read(*this, query);                             \
     }
 #include "opencl/generic/platform_getters.def"
 

@@ -40,6 +40,6 @@ inline constexpr int v2_2 = 5;
 
 // A member that only some versions have: from First to Last, both included.
 template <typename Traits, int First, int Last>
-concept present_in = Traits::index >= First && Traits::index <= Last;
+concept present_in = Traits::index >= First&& Traits::index <= Last;
 
 }  // namespace norvel::quarn::generic

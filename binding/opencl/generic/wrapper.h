@@ -24,8 +24,7 @@ public:
     using handle_type = typename Kind::handle_type;
 
     // Adopts a reference the caller hands over (fresh from an OpenCL create call).
-    wrapper(const qv::call_handle& call_handle, handle_type* raw,
-            typename Traits::take_ownership);
+    wrapper(const qv::call_handle& call_handle, handle_type* raw, typename Traits::take_ownership);
     // Takes a reference of its own (for handles the caller keeps or a query returned).
     wrapper(const qv::call_handle& call_handle, handle_type* raw,
             typename Traits::create_reference);

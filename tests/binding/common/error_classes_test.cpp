@@ -30,7 +30,8 @@ struct status_case {
     const char* text;
 };
 
-#define STATUS(status, name, base, text) {status, &typeid(common::name), #name, base_kind::base, text}
+#define STATUS(status, name, base, text) \
+    { status, &typeid(common::name), #name, base_kind::base, text }
 
 const std::vector<status_case> status_cases = {
     STATUS(-1, device_not_found, logic, "No matching device was found."),
@@ -39,53 +40,70 @@ const std::vector<status_case> status_cases = {
     STATUS(-4, mem_object_allocation_failure, runtime, "Failed to allocate memory."),
     STATUS(-5, out_of_resources, runtime, "Failed to allocate resources on the device."),
     STATUS(-6, out_of_host_memory, runtime, "Failed to allocate memory on the host."),
-    STATUS(-7, profiling_info_not_available, logic, "Event could not be profiled, or command-queue does not support profiling."),
+    STATUS(-7, profiling_info_not_available, logic,
+           "Event could not be profiled, or command-queue does not support profiling."),
     STATUS(-8, mem_copy_overlap, logic, "Memory copy source and destination regions overlap."),
     STATUS(-9, image_format_mismatch, logic, "Image formats do not match."),
     STATUS(-10, image_format_not_supported, logic, "Image format is not supported by the device."),
     STATUS(-11, build_program_failure, runtime, "Failed to build the program."),
     STATUS(-12, map_failure, runtime, "Failed to map memory into host address space."),
     STATUS(-13, misaligned_sub_buffer_offset, runtime, "Sub-buffer is misaligned."),
-    STATUS(-14, exec_status_error_for_events_in_wait_list, runtime, "An operation that blocked depended upon a failed event."),
+    STATUS(-14, exec_status_error_for_events_in_wait_list, runtime,
+           "An operation that blocked depended upon a failed event."),
     STATUS(-15, compile_program_failure, logic, "Failed to compile the program."),
     STATUS(-16, linker_not_available, logic, "Linker is not actually available."),
     STATUS(-17, link_program_failure, runtime, "Failed to link compiled binaries, or libraries."),
     STATUS(-18, device_partition_failed, runtime, "Could not further partition the device."),
-    STATUS(-19, kernel_arg_info_not_available, logic, "Kernel argument information is not available for the kernel."),
+    STATUS(-19, kernel_arg_info_not_available, logic,
+           "Kernel argument information is not available for the kernel."),
     STATUS(-30, invalid_value, logic, "One of the values is not valid."),
     STATUS(-31, invalid_device_type, logic, "Invalid device type value provided."),
-    STATUS(-32, invalid_platform, logic, "Platform is invalid.  You should never get this error.  Please file a bug report."),
+    STATUS(-32, invalid_platform, logic,
+           "Platform is invalid.  You should never get this error.  Please file a bug report."),
     STATUS(-33, invalid_device, logic, "Device argument is not valid."),
     STATUS(-34, invalid_context, logic, "Context provided was not the right one or invalid."),
-    STATUS(-35, invalid_queue_properties, logic, "Queue properties are not supported by the device."),
-    STATUS(-36, invalid_command_queue, logic, "Command-queue provided is not a valid command-queue."),
-    STATUS(-37, invalid_host_ptr, logic, "Host pointer is null, but a non-null pointer was expected."),
+    STATUS(-35, invalid_queue_properties, logic,
+           "Queue properties are not supported by the device."),
+    STATUS(-36, invalid_command_queue, logic,
+           "Command-queue provided is not a valid command-queue."),
+    STATUS(-37, invalid_host_ptr, logic,
+           "Host pointer is null, but a non-null pointer was expected."),
     STATUS(-38, invalid_mem_object, logic, "Memory object argument (buffer?) is not valid."),
     STATUS(-39, invalid_image_format_descriptor, logic, "Image format is invalid or missing."),
-    STATUS(-40, invalid_image_size, logic, "Image dimensions specified exceed maximum supported by device."),
+    STATUS(-40, invalid_image_size, logic,
+           "Image dimensions specified exceed maximum supported by device."),
     STATUS(-41, invalid_sampler, logic, "Sampler object is not valid."),
-    STATUS(-42, invalid_binary, runtime, "Invalid program binary encountered, or incorrect binary for device."),
+    STATUS(-42, invalid_binary, runtime,
+           "Invalid program binary encountered, or incorrect binary for device."),
     STATUS(-43, invalid_build_options, logic, "Build options provided are not valid."),
     STATUS(-44, invalid_program, logic, "Program argument is not valid."),
-    STATUS(-45, invalid_program_executable, logic, "No successfully built executable for the program."),
+    STATUS(-45, invalid_program_executable, logic,
+           "No successfully built executable for the program."),
     STATUS(-46, invalid_kernel_name, logic, "Kernel name not found in the program."),
-    STATUS(-47, invalid_kernel_definition, logic, "Kernel definition is not valid for all devices provided."),
+    STATUS(-47, invalid_kernel_definition, logic,
+           "Kernel definition is not valid for all devices provided."),
     STATUS(-48, invalid_kernel, logic, "Provided argument is not a valid kernel."),
     STATUS(-49, invalid_arg_index, logic, "Argument index is not valid."),
     STATUS(-50, invalid_arg_value, logic, "Provided argument value is not valid."),
-    STATUS(-51, invalid_arg_size, logic, "Argument size provided does not match size for provided data type."),
-    STATUS(-52, invalid_kernel_args, logic, "Kernel argument values are not specified, or memory region doesn't match."),
+    STATUS(-51, invalid_arg_size, logic,
+           "Argument size provided does not match size for provided data type."),
+    STATUS(-52, invalid_kernel_args, logic,
+           "Kernel argument values are not specified, or memory region doesn't match."),
     STATUS(-53, invalid_work_dimension, logic, "Work dimension value is out-of-range."),
-    STATUS(-54, invalid_work_group_size, logic, "Work-group size does not match expected size, or is invalid."),
-    STATUS(-55, invalid_work_item_size, logic, "Work-item size exceeds device maximum in some dimension."),
+    STATUS(-54, invalid_work_group_size, logic,
+           "Work-group size does not match expected size, or is invalid."),
+    STATUS(-55, invalid_work_item_size, logic,
+           "Work-item size exceeds device maximum in some dimension."),
     STATUS(-56, invalid_global_offset, logic, "Global offset overflows size_t type."),
     STATUS(-57, invalid_event_wait_list, logic, "Invalid event wait list provided."),
     STATUS(-58, invalid_event, logic, "Invalid event provided."),
     STATUS(-59, invalid_operation, logic, "Operation is not supported, or violates permissions."),
-    STATUS(-60, invalid_gl_object, logic, "GL object does not exist, or is an incorrect type, or is not properly associated."),
+    STATUS(-60, invalid_gl_object, logic,
+           "GL object does not exist, or is an incorrect type, or is not properly associated."),
     STATUS(-61, invalid_buffer_size, logic, "Buffer size is zero, or too large."),
     STATUS(-62, invalid_mip_level, logic, "MIP level is out-of-range or not supported."),
-    STATUS(-63, invalid_global_work_size, logic, "Global work size dimensions are out-of-range or not provided."),
+    STATUS(-63, invalid_global_work_size, logic,
+           "Global work size dimensions are out-of-range or not provided."),
     STATUS(-64, invalid_property, logic, "Context property is not supported."),
     STATUS(-65, invalid_image_descriptor, logic, "Invalid or missing image descriptor."),
     STATUS(-66, invalid_compiler_options, logic, "Compiler options provided are not valid."),
@@ -94,7 +112,8 @@ const std::vector<status_case> status_cases = {
     STATUS(-69, invalid_pipe_size, logic, "Pipe packet size is out-of-range."),
     STATUS(-70, invalid_device_queue, logic, "Invalid device queue argument provided."),
     STATUS(-71, invalid_spec_id, logic, "Specialization constant identifier is not valid."),
-    STATUS(-72, max_size_restriction_exceeded, logic, "Size of memory object exceeds the maximum size restriction that was set."),
+    STATUS(-72, max_size_restriction_exceeded, logic,
+           "Size of memory object exceeds the maximum size restriction that was set."),
 };
 
 #undef STATUS
@@ -117,8 +136,10 @@ TEST(ErrorClasses, TheCaseTableCoversEveryStatusWithAClass) {
         statuses.insert(c.status);
     }
     std::set<std::int32_t> expected;
-    for (std::int32_t s = -1; s >= -19; --s) expected.insert(s);
-    for (std::int32_t s = -30; s >= -72; --s) expected.insert(s);
+    for (std::int32_t s = -1; s >= -19; --s)
+        expected.insert(s);
+    for (std::int32_t s = -30; s >= -72; --s)
+        expected.insert(s);
     EXPECT_EQ(statuses, expected);
 }
 
@@ -184,10 +205,12 @@ TEST(ErrorClasses, HandlersOfTheFamilyCatchByBaseAndStandardHandlersDoNot) {
 }
 
 TEST(ErrorClasses, StatusesWithoutAClassThrowUnknownOpenclErrorKeepingTheNumber) {
-    const std::vector<std::int32_t> statuses = {-20, -25, -29, 1, 7, -73, -1001, INT32_MIN, INT32_MAX};
+    const std::vector<std::int32_t> statuses = {-20, -25,   -29,       1,        7,
+                                                -73, -1001, INT32_MIN, INT32_MAX};
     for (auto status : statuses) {
         SCOPED_TRACE(status);
-        EXPECT_EQ(common::get_error_string(static_cast<common::error_code>(status)), "Unknown error.");
+        EXPECT_EQ(common::get_error_string(static_cast<common::error_code>(status)),
+                  "Unknown error.");
         try {
             check_error(status);
             ADD_FAILURE() << "nothing thrown";
@@ -196,10 +219,12 @@ TEST(ErrorClasses, StatusesWithoutAClassThrowUnknownOpenclErrorKeepingTheNumber)
         } catch (const common::unknown_opencl_error& e) {
             EXPECT_EQ(typeid(e), typeid(common::unknown_opencl_error));
             EXPECT_EQ(e.value(), status);
-            EXPECT_EQ(std::string(e.what()), "Unknown OpenCL Error Code: " + std::to_string(status));
+            EXPECT_EQ(std::string(e.what()),
+                      "Unknown OpenCL Error Code: " + std::to_string(status));
         }
     }
-    EXPECT_STREQ(common::unknown_opencl_error(INT32_MIN).what(), "Unknown OpenCL Error Code: -2147483648");
+    EXPECT_STREQ(common::unknown_opencl_error(INT32_MIN).what(),
+                 "Unknown OpenCL Error Code: -2147483648");
 }
 
 TEST(ErrorClasses, SuccessThrowsNothingAndHasItsSentence) {

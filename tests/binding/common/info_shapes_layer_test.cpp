@@ -66,42 +66,53 @@ std::string words(const device_call& call, std::uint32_t param) {
 
 std::string three_sizes(const device_call& call, std::uint32_t param) {
     const auto sizes = internal::get_info_fixed_array<std::uint64_t, 3>(call, param);
-    return std::to_string(sizes[0]) + "," + std::to_string(sizes[1]) + "," + std::to_string(sizes[2]);
+    return std::to_string(sizes[0]) + "," + std::to_string(sizes[1]) + "," +
+           std::to_string(sizes[2]);
 }
 
-std::string eight_bytes(std::uint64_t value) { return std::string(reinterpret_cast<const char*>(&value), 8); }
+std::string eight_bytes(std::uint64_t value) {
+    return std::string(reinterpret_cast<const char*>(&value), 8);
+}
 
 const std::vector<layer_case> cases = {
     {"scalar", 0x1002 /* CL_DEVICE_MAX_COMPUTE_UNITS */, bytes(std::string("\x07\0\0\0", 4)),
      scalar<std::uint32_t>, "7", 2},
-    {"scalar_of_no_size", 0x1010 /* CL_DEVICE_MAX_MEM_ALLOC_SIZE */, reported_size(0), scalar<std::uint64_t>,
-     "OpenCL implementation did not provide expected size of data.  Expected: 8 bytes, but "
-     "implementation provided 0 bytes.", 2},
-    {"scalar_of_wrong_size", 0x1004 /* CL_DEVICE_MAX_WORK_GROUP_SIZE */, bytes(std::string(4, '\x01')),
+    {"scalar_of_no_size", 0x1010 /* CL_DEVICE_MAX_MEM_ALLOC_SIZE */, reported_size(0),
      scalar<std::uint64_t>,
      "OpenCL implementation did not provide expected size of data.  Expected: 8 bytes, but "
-     "implementation provided 4 bytes.", 2},
+     "implementation provided 0 bytes.",
+     2},
+    {"scalar_of_wrong_size", 0x1004 /* CL_DEVICE_MAX_WORK_GROUP_SIZE */,
+     bytes(std::string(4, '\x01')), scalar<std::uint64_t>,
+     "OpenCL implementation did not provide expected size of data.  Expected: 8 bytes, but "
+     "implementation provided 4 bytes.",
+     2},
     // The room offered is refused by the implementation itself.
-    {"scalar_larger_than_its_room", 0x1001 /* CL_DEVICE_VENDOR_ID */, bytes(eight_bytes(1)), scalar<std::uint32_t>,
-     "invalid_value: One of the values is not valid.", 2},
+    {"scalar_larger_than_its_room", 0x1001 /* CL_DEVICE_VENDOR_ID */, bytes(eight_bytes(1)),
+     scalar<std::uint32_t>, "invalid_value: One of the values is not valid.", 2},
     {"text_of_size_zero", 0x102B /* CL_DEVICE_NAME */, reported_size(0), text, "''", 1},
-    {"text_of_terminator_only", 0x102C /* CL_DEVICE_VENDOR */, bytes(std::string(1, '\0')), text, "''", 2},
+    {"text_of_terminator_only", 0x102C /* CL_DEVICE_VENDOR */, bytes(std::string(1, '\0')), text,
+     "''", 2},
     {"text_without_terminator", 0x102D /* CL_DRIVER_VERSION */, bytes("abcd"), text, "'abc'", 2},
-    {"text_with_inner_zero", 0x1030 /* CL_DEVICE_EXTENSIONS */, bytes(std::string("a\0b\0", 4)), text,
-     "'" + std::string("a\0b", 3) + "'", 2},
-    {"array_of_indivisible_size", 0x1044 /* CL_DEVICE_PARTITION_PROPERTIES */, bytes(std::string(12, '\0')), words,
+    {"text_with_inner_zero", 0x1030 /* CL_DEVICE_EXTENSIONS */, bytes(std::string("a\0b\0", 4)),
+     text, "'" + std::string("a\0b", 3) + "'", 2},
+    {"array_of_indivisible_size", 0x1044 /* CL_DEVICE_PARTITION_PROPERTIES */,
+     bytes(std::string(12, '\0')), words,
      "Expected to read an array of values from the OpenCL implementation, but the size of the "
      "array is not evenly divisible by the size of array elements. Implementation reported "
-     "size: 12 bytes, each element size is expected to be 8 bytes.", 1},
-    {"array_of_no_size", 0x1046 /* CL_DEVICE_PARTITION_TYPE */, reported_size(0), words, "0 words", 2},
-    {"array", 0x1045 /* CL_DEVICE_PARTITION_AFFINITY_DOMAIN */, bytes(eight_bytes(3) + eight_bytes(4)), words,
-     "2 words", 2},
-    {"fixed_array", 0x1005 /* CL_DEVICE_MAX_WORK_ITEM_SIZES */, bytes(eight_bytes(5) + eight_bytes(6) + eight_bytes(7)),
-     three_sizes, "5,6,7", 2},
+     "size: 12 bytes, each element size is expected to be 8 bytes.",
+     1},
+    {"array_of_no_size", 0x1046 /* CL_DEVICE_PARTITION_TYPE */, reported_size(0), words, "0 words",
+     2},
+    {"array", 0x1045 /* CL_DEVICE_PARTITION_AFFINITY_DOMAIN */,
+     bytes(eight_bytes(3) + eight_bytes(4)), words, "2 words", 2},
+    {"fixed_array", 0x1005 /* CL_DEVICE_MAX_WORK_ITEM_SIZES */,
+     bytes(eight_bytes(5) + eight_bytes(6) + eight_bytes(7)), three_sizes, "5,6,7", 2},
     {"fixed_array_of_wrong_size", 0x1003 /* CL_DEVICE_MAX_WORK_ITEM_DIMENSIONS */,
      bytes(eight_bytes(5) + eight_bytes(6)), three_sizes,
      "Expected to read an array of 3 elements from the OpenCL implementation.  Implementation "
-     "reported the array to be 16 bytes, but expected the array to be 24 bytes.", 2},
+     "reported the array to be 16 bytes, but expected the array to be 24 bytes.",
+     2},
 };
 
 std::string outcome_of(const layer_case& c, const device_call& call) {
@@ -117,7 +128,8 @@ std::string outcome_of(const layer_case& c, const device_call& call) {
 std::size_t calls_for(const std::vector<test::logged_call>& log, std::uint32_t param) {
     std::size_t count = 0;
     for (const test::logged_call& call : log) {
-        if (call.function == "clGetDeviceInfo" && call.arguments.at(1) == param) ++count;
+        if (call.function == "clGetDeviceInfo" && call.arguments.at(1) == param)
+            ++count;
     }
     return count;
 }
@@ -125,16 +137,19 @@ std::size_t calls_for(const std::vector<test::logged_call>& log, std::uint32_t p
 TEST(InfoShapesThroughLibqv, FollowTheProtocolOnTheLayersAnswers) {
     test::layer_child child;
     child.config().present_all("1.2");
-    for (const layer_case& c : cases) c.answer(child.config(), c.param);
+    for (const layer_case& c : cases)
+        c.answer(child.config(), c.param);
     const std::string call_log = child.log_calls();
     const std::string outcomes_path = child.directory() + "/outcomes.txt";
     const test::child_result result = child.run([&] {
         const std::vector<quarn::opencl_1_2::device> devices = quarn::opencl_1_2::get_all_devices();
-        if (devices.size() != 1) return 2;
+        if (devices.size() != 1)
+            return 2;
         const device_call call(quarn::generic::raw::get_call_handle(devices[0]),
                                quarn::opencl_1_2::raw::get_raw_device_id(devices[0]));
         std::ofstream outcomes(outcomes_path);
-        for (const layer_case& c : cases) outcomes << outcome_of(c, call) << '\x1e';
+        for (const layer_case& c : cases)
+            outcomes << outcome_of(c, call) << '\x1e';
         return 0;
     });
     ASSERT_EQ(result.exit_status, 0) << result.output;

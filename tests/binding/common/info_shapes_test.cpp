@@ -60,7 +60,8 @@ std::string bytes_of(std::uint64_t value, std::size_t size) {
 
 std::string words(std::initializer_list<std::uint64_t> values) {
     std::string bytes;
-    for (const std::uint64_t v : values) bytes += bytes_of(v, 8);
+    for (const std::uint64_t v : values)
+        bytes += bytes_of(v, 8);
     return bytes;
 }
 
@@ -93,7 +94,8 @@ shape_run array() {
     return [](const scripted_call& call) {
         const std::vector<T> values = internal::get_info_array<T>(call, 0x1234);
         std::string shown = std::to_string(values.size()) + ":";
-        for (const T v : values) shown += " " + std::to_string(v);
+        for (const T v : values)
+            shown += " " + std::to_string(v);
         return shown;
     };
 }
@@ -102,7 +104,7 @@ struct shape_case {
     const char* name;
     shape_run run;
     std::vector<answer> answers;
-    std::string expected;             // the value shown, or the bad_implementation text
+    std::string expected;              // the value shown, or the bad_implementation text
     std::vector<std::size_t> offered;  // room of each call made
 };
 
@@ -129,37 +131,91 @@ std::vector<answer> fallback_answers(std::initializer_list<std::size_t> fetches)
     for (const std::size_t reported : fetches) {
         std::uint64_t next = 1;
         std::string bytes;
-        while (bytes.size() < reported) bytes += bytes_of(next++, 8);
+        while (bytes.size() < reported)
+            bytes += bytes_of(next++, 8);
         answers.push_back({reported, bytes});
     }
     return answers;
 }
 
 const shape_case cases[] = {
-    {"scalar_read_at_the_probed_size", scalar<std::uint64_t>(), {{8, ""}, {8, bytes_of(42, 8)}}, "42", {0, 8}},
-    {"scalar_of_unsized_probe_keeps_first_bytes_of_double_room", scalar<std::uint32_t>(),
-     {{0, ""}, {4, bytes_of(0x0000000700000009, 8)}}, "9", {0, 8}},
-    {"scalar_with_no_size_at_all", scalar<std::uint64_t>(), {{0, ""}, {0, ""}}, scalar_text(8, 0), {0, 16}},
-    {"scalar_of_wrong_size", scalar<std::uint64_t>(), {{8, ""}, {4, bytes_of(1, 4)}}, scalar_text(8, 4), {0, 8}},
-    {"scalar_probe_size_is_not_judged", scalar<std::uint32_t>(), {{12, ""}, {4, bytes_of(5, 4)}}, "5", {0, 4}},
+    {"scalar_read_at_the_probed_size",
+     scalar<std::uint64_t>(),
+     {{8, ""}, {8, bytes_of(42, 8)}},
+     "42",
+     {0, 8}},
+    {"scalar_of_unsized_probe_keeps_first_bytes_of_double_room",
+     scalar<std::uint32_t>(),
+     {{0, ""}, {4, bytes_of(0x0000000700000009, 8)}},
+     "9",
+     {0, 8}},
+    {"scalar_with_no_size_at_all",
+     scalar<std::uint64_t>(),
+     {{0, ""}, {0, ""}},
+     scalar_text(8, 0),
+     {0, 16}},
+    {"scalar_of_wrong_size",
+     scalar<std::uint64_t>(),
+     {{8, ""}, {4, bytes_of(1, 4)}},
+     scalar_text(8, 4),
+     {0, 8}},
+    {"scalar_probe_size_is_not_judged",
+     scalar<std::uint32_t>(),
+     {{12, ""}, {4, bytes_of(5, 4)}},
+     "5",
+     {0, 4}},
     {"fixed_array", fixed_array(), {{24, ""}, {24, words({1, 2, 3})}}, "1,2,3", {0, 24}},
-    {"fixed_array_of_unsized_probe", fixed_array(), {{0, ""}, {24, words({4, 5, 6, 7})}}, "4,5,6", {0, 48}},
-    {"fixed_array_of_wrong_size", fixed_array(), {{16, ""}, {16, words({1, 2})}},
+    {"fixed_array_of_unsized_probe",
+     fixed_array(),
+     {{0, ""}, {24, words({4, 5, 6, 7})}},
+     "4,5,6",
+     {0, 48}},
+    {"fixed_array_of_wrong_size",
+     fixed_array(),
+     {{16, ""}, {16, words({1, 2})}},
      "Expected to read an array of 3 elements from the OpenCL implementation.  Implementation "
-     "reported the array to be 16 bytes, but expected the array to be 24 bytes.", {0, 24}},
+     "reported the array to be 16 bytes, but expected the array to be 24 bytes.",
+     {0, 24}},
     {"text_of_size_zero_costs_one_call", text(), {{0, ""}}, "''", {0}},
-    {"text_of_terminator_only", text(), {{1, std::string(1, '\0')}, {1, std::string(1, '\0')}}, "''", {0, 1}},
+    {"text_of_terminator_only",
+     text(),
+     {{1, std::string(1, '\0')}, {1, std::string(1, '\0')}},
+     "''",
+     {0, 1}},
     {"text", text(), {{4, std::string("abc\0", 4)}, {4, std::string("abc\0", 4)}}, "'abc'", {0, 4}},
-    {"text_loses_its_last_byte_whatever_it_is", text(), {{4, "abcd"}, {4, "abcd"}}, "'abc'", {0, 4}},
-    {"text_keeps_inner_zero_bytes", text(), {{4, std::string("a\0b\0", 4)}, {4, std::string("a\0b\0", 4)}},
-     "'" + std::string("a\0b", 3) + "'", {0, 4}},
-    {"text_whose_size_changed", text(), {{5, ""}, {4, std::string("abc\0", 4)}}, changed_text, {0, 5}},
+    {"text_loses_its_last_byte_whatever_it_is",
+     text(),
+     {{4, "abcd"}, {4, "abcd"}},
+     "'abc'",
+     {0, 4}},
+    {"text_keeps_inner_zero_bytes",
+     text(),
+     {{4, std::string("a\0b\0", 4)}, {4, std::string("a\0b\0", 4)}},
+     "'" + std::string("a\0b", 3) + "'",
+     {0, 4}},
+    {"text_whose_size_changed",
+     text(),
+     {{5, ""}, {4, std::string("abc\0", 4)}},
+     changed_text,
+     {0, 5}},
     {"array", array<std::uint64_t>(), {{16, ""}, {16, words({7, 8})}}, "2: 7 8", {0, 16}},
     {"array_of_indivisible_size", array<std::uint64_t>(), {{12, ""}}, divisible_text(12), {0}},
-    {"array_whose_size_changed", array<std::uint64_t>(), {{24, ""}, {16, words({7, 8})}}, changed_text, {0, 24}},
+    {"array_whose_size_changed",
+     array<std::uint64_t>(),
+     {{24, ""}, {16, words({7, 8})}},
+     changed_text,
+     {0, 24}},
     {"unsized_array_that_is_empty", array<std::uint64_t>(), {{0, ""}, {0, ""}}, "0:", {0, 800}},
-    {"unsized_array_that_fits", array<std::uint64_t>(), fallback_answers({24}), "3: 1 2 3", {0, 800}},
-    {"unsized_array_of_indivisible_size", array<std::uint64_t>(), fallback_answers({20}), divisible_text(20), {0, 800}},
+    {"unsized_array_that_fits",
+     array<std::uint64_t>(),
+     fallback_answers({24}),
+     "3: 1 2 3",
+     {0, 800}},
+    {"unsized_array_of_indivisible_size",
+     array<std::uint64_t>(),
+     fallback_answers({20}),
+     divisible_text(20),
+     {0, 800}},
     {"unsized_bytes", array<std::uint8_t>(), {{0, ""}, {3, "\x01\x02\x03"}}, "3: 1 2 3", {0, 100}},
 };
 
@@ -209,7 +265,8 @@ TEST(InfoShapesFailure, ACallThatRaisesEndsTheQuery) {
     EXPECT_THROW(internal::get_info_scalar<std::uint32_t>(failing, 1), common::invalid_value);
     EXPECT_THROW(internal::get_info_string(failing, 1), common::invalid_value);
     EXPECT_THROW(internal::get_info_array<std::uint64_t>(failing, 1), common::invalid_value);
-    EXPECT_THROW((internal::get_info_fixed_array<std::uint64_t, 3>(failing, 1)), common::invalid_value);
+    EXPECT_THROW((internal::get_info_fixed_array<std::uint64_t, 3>(failing, 1)),
+                 common::invalid_value);
     EXPECT_EQ(calls, 4);
 }
 

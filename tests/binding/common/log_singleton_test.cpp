@@ -35,11 +35,13 @@ struct logged {
 // Logs one error line the way a wrapper destructor does and reports what it left behind.
 logged log_one_line(const variables& environment) {
     const std::string directory = test::make_temporary_directory();
-    variables all = {{"QUARN_LOG_LEVEL", std::nullopt}, {"QUARN_LOG_TARGET", std::nullopt},
-                     {"QV_LOG_LEVEL", std::nullopt},    {"QV_LOG_TARGET", std::nullopt}};
+    variables all = {{"QUARN_LOG_LEVEL", std::nullopt},
+                     {"QUARN_LOG_TARGET", std::nullopt},
+                     {"QV_LOG_LEVEL", std::nullopt},
+                     {"QV_LOG_TARGET", std::nullopt}};
     all.insert(all.end(), environment.begin(), environment.end());
-    const test::child_result child = test::run_in_child(
-        {.environment = all, .working_directory = directory}, [] {
+    const test::child_result child =
+        test::run_in_child({.environment = all, .working_directory = directory}, [] {
             internal::log_error_quietly(line_text);
             return 0;
         });
@@ -48,7 +50,9 @@ logged log_one_line(const variables& environment) {
     return {std::filesystem::exists(path), test::read_file(path), child.output};
 }
 
-std::string error_line_suffix() { return std::string("] [quarn] [error] ") + line_text + "\n"; }
+std::string error_line_suffix() {
+    return std::string("] [quarn] [error] ") + line_text + "\n";
+}
 
 bool ends_with(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
@@ -80,19 +84,21 @@ TEST_P(LoggerLevel, DecidesWhetherAnErrorLineReachesTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, LoggerLevel,
-    ::testing::Values(level_case{"trace", true}, level_case{"debug", true},
-                      level_case{"info", true}, level_case{"warn", true},
-                      level_case{"error", true}, level_case{"critical", false},
-                      level_case{nullptr, false}, level_case{"off", false},
-                      level_case{"warning", false}, level_case{"ERROR", false}),
-    [](const auto& info) {
-        return info.param.level == nullptr ? std::string("unset") : std::string(info.param.level);
-    });
+INSTANTIATE_TEST_SUITE_P(Levels, LoggerLevel,
+                         ::testing::Values(level_case{"trace", true}, level_case{"debug", true},
+                                           level_case{"info", true}, level_case{"warn", true},
+                                           level_case{"error", true}, level_case{"critical", false},
+                                           level_case{nullptr, false}, level_case{"off", false},
+                                           level_case{"warning", false},
+                                           level_case{"ERROR", false}),
+                         [](const auto& info) {
+                             return info.param.level == nullptr ? std::string("unset")
+                                                                : std::string(info.param.level);
+                         });
 
 TEST(LoggerTarget, ConsoleWritesTheLineToStandardErrorAndMakesNoFile) {
-    const logged result = log_one_line({{"QUARN_LOG_LEVEL", "error"}, {"QUARN_LOG_TARGET", "console"}});
+    const logged result =
+        log_one_line({{"QUARN_LOG_LEVEL", "error"}, {"QUARN_LOG_TARGET", "console"}});
     EXPECT_FALSE(result.file_exists);
     EXPECT_NE(result.output.find(line_text), std::string::npos) << result.output;
 }

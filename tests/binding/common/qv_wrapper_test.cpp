@@ -36,8 +36,8 @@ extern "C" void qv_close_call_handle(qv_call_handle* handle) {
     closed_handles.push_back(handle);
 }
 
-extern "C" qv_status qv_call_capability(qv_call_handle* handle, std::uint64_t command_id, void* block,
-                                        qv_error_record** error) {
+extern "C" qv_status qv_call_capability(qv_call_handle* handle, std::uint64_t command_id,
+                                        void* block, qv_error_record** error) {
     capability_calls.push_back({handle, command_id, block, error});
     return next_capability_status;
 }
@@ -105,9 +105,12 @@ const std::vector<qv_status_case> qv_status_cases = {
     {QV_INVALID_COMMAND_ID, &typeid(qv::invalid_command_id), qv_family::recoverable,
      "Invalid command ID provided to capability call."},
     {QV_UNRECOVERABLE_ERROR, &typeid(qv::unrecoverable_error), qv_family::unrecoverable, ""},
-    {1, &typeid(qv::unknown_error), qv_family::unrecoverable, "Unknown error code returned by libqv."},
-    {-3, &typeid(qv::unknown_error), qv_family::unrecoverable, "Unknown error code returned by libqv."},
-    {INT32_MIN, &typeid(qv::unknown_error), qv_family::unrecoverable, "Unknown error code returned by libqv."},
+    {1, &typeid(qv::unknown_error), qv_family::unrecoverable,
+     "Unknown error code returned by libqv."},
+    {-3, &typeid(qv::unknown_error), qv_family::unrecoverable,
+     "Unknown error code returned by libqv."},
+    {INT32_MIN, &typeid(qv::unknown_error), qv_family::unrecoverable,
+     "Unknown error code returned by libqv."},
 };
 
 }  // namespace

@@ -53,11 +53,8 @@ TEST(StringHelpers, SplitSemicolonKeepsWhiteSpaceAndDropsEmptyTokens) {
 
 TEST(StringHelpers, JoinSemicolonPutsOneSeparatorBetweenNeighboursAndEscapesNothing) {
     const std::vector<std::pair<names, std::string>> cases = {
-        {{}, ""},
-        {{"only"}, "only"},
-        {{"a", "b", "c"}, "a;b;c"},
-        {{"", "b"}, ";b"},
-        {{"a;b", "c"}, "a;b;c"},
+        {{}, ""},          {{"only"}, "only"},      {{"a", "b", "c"}, "a;b;c"},
+        {{"", "b"}, ";b"}, {{"a;b", "c"}, "a;b;c"},
     };
     for (const auto& [list, expected] : cases) {
         SCOPED_TRACE(expected);

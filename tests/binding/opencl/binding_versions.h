@@ -22,34 +22,34 @@
 namespace norvel::test {
 
 // Namespace: the version's namespace; Index: 0 to 5; presented: the layer's version text.
-#define NORVEL_TEST_BINDING_VERSION(Namespace, Index, Text)                                  \
-    struct Namespace##_version {                                                              \
-        static constexpr int index = Index;                                                   \
-        static constexpr const char* presented = Text;                                        \
-        using device = quarn::Namespace::device;                                              \
-        using platform = quarn::Namespace::platform;                                          \
-        using take_ownership = quarn::Namespace::internal::take_ownership;                    \
-        using create_reference = quarn::Namespace::internal::create_reference;                \
+#define NORVEL_TEST_BINDING_VERSION(Namespace, Index, Text)                                      \
+    struct Namespace##_version {                                                                 \
+        static constexpr int index = Index;                                                      \
+        static constexpr const char* presented = Text;                                           \
+        using device = quarn::Namespace::device;                                                 \
+        using platform = quarn::Namespace::platform;                                             \
+        using take_ownership = quarn::Namespace::internal::take_ownership;                       \
+        using create_reference = quarn::Namespace::internal::create_reference;                   \
         static std::vector<device> all_devices() { return quarn::Namespace::get_all_devices(); } \
-        static device create(const qv::call_handle& h, _qv_cl_device_id* raw) {               \
-            return quarn::Namespace::raw::create_device(h, raw);                              \
-        }                                                                                     \
-        static platform create(const qv::call_handle& h, _qv_cl_platform_id* raw) {           \
-            return quarn::Namespace::raw::create_platform(h, raw);                            \
-        }                                                                                     \
-        static _qv_cl_device_id* raw_of(const device& d) {                                    \
-            return quarn::Namespace::raw::get_raw_device_id(d);                               \
-        }                                                                                     \
-        static _qv_cl_platform_id* raw_of(const platform& p) {                                \
-            return quarn::Namespace::raw::get_raw_platform_id(p);                             \
-        }                                                                                     \
-        /* The platform of a device, read straight through the device info query. */         \
-        static _qv_cl_platform_id* raw_platform_of(const device& d) {                         \
-            return quarn::internal::get_info_scalar<_qv_cl_platform_id*>(                     \
-                quarn::internal::raw_info_call<Index, quarn::internal::device_info>(          \
-                    quarn::Namespace::raw::get_call_handle(d), raw_of(d)),                    \
-                0x1031 /* CL_DEVICE_PLATFORM */);                                             \
-        }                                                                                     \
+        static device create(const qv::call_handle& h, _qv_cl_device_id* raw) {                  \
+            return quarn::Namespace::raw::create_device(h, raw);                                 \
+        }                                                                                        \
+        static platform create(const qv::call_handle& h, _qv_cl_platform_id* raw) {              \
+            return quarn::Namespace::raw::create_platform(h, raw);                               \
+        }                                                                                        \
+        static _qv_cl_device_id* raw_of(const device& d) {                                       \
+            return quarn::Namespace::raw::get_raw_device_id(d);                                  \
+        }                                                                                        \
+        static _qv_cl_platform_id* raw_of(const platform& p) {                                   \
+            return quarn::Namespace::raw::get_raw_platform_id(p);                                \
+        }                                                                                        \
+        /* The platform of a device, read straight through the device info query. */             \
+        static _qv_cl_platform_id* raw_platform_of(const device& d) {                            \
+            return quarn::internal::get_info_scalar<_qv_cl_platform_id*>(                        \
+                quarn::internal::raw_info_call<Index, quarn::internal::device_info>(             \
+                    quarn::Namespace::raw::get_call_handle(d), raw_of(d)),                       \
+                0x1031 /* CL_DEVICE_PLATFORM */);                                                \
+        }                                                                                        \
     };
 
 NORVEL_TEST_BINDING_VERSION(opencl_1_0, 0, "1.0")

@@ -10,17 +10,20 @@ namespace norvel::test {
 class child_checks {
 public:
     void expect(bool holds, const std::string& what) {
-        if (!holds) failures_ += what + "\n";
+        if (!holds)
+            failures_ += what + "\n";
     }
 
     // Runs the action and expects it to raise Exception, with the message when one is given.
     template <typename Exception, typename Action>
-    void expect_throw(const std::string& what, const Action& action, const std::string& message = {}) {
+    void expect_throw(const std::string& what, const Action& action,
+                      const std::string& message = {}) {
         try {
             action();
             failures_ += what + ": nothing raised\n";
         } catch (const Exception& e) {
-            if (!message.empty() && message != e.what()) failures_ += what + ": raised \"" + e.what() + "\"\n";
+            if (!message.empty() && message != e.what())
+                failures_ += what + ": raised \"" + e.what() + "\"\n";
         } catch (const std::exception& e) {
             failures_ += what + ": raised another exception, \"" + e.what() + "\"\n";
         }

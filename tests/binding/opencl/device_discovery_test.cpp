@@ -51,8 +51,10 @@ TEST_P(DiscoveryByVersion, FindsTheDeviceOnlyInItsOwnVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DiscoveryByVersion, ::testing::Range(0, 6),
-                         [](const auto& info) { return std::string("opencl_") + versions[info.param][0] +
-                                                       "_" + versions[info.param][2]; });
+                         [](const auto& info) {
+                             return std::string("opencl_") + versions[info.param][0] + "_" +
+                                    versions[info.param][2];
+                         });
 
 TEST(Discovery, WithoutDevicesEveryVersionFindsNone) {
     test::layer_child child;
@@ -78,9 +80,11 @@ std::vector<std::string> libqv_calls(const std::string& log) {
     std::vector<std::string> calls;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
-        for (const char* name : {"qv_create_call_handle: call complete (code=0)",
-                                 "qv_close_call_handle: call begin", "qv_get_root_devices: call begin"}) {
-            if (line.ends_with(name)) calls.push_back(name);
+        for (const char* name :
+             {"qv_create_call_handle: call complete (code=0)", "qv_close_call_handle: call begin",
+              "qv_get_root_devices: call begin"}) {
+            if (line.ends_with(name))
+                calls.push_back(name);
         }
     }
     return calls;
@@ -89,7 +93,9 @@ std::vector<std::string> libqv_calls(const std::string& log) {
 class DiscoveryOfTwoDevices : public ::testing::Test {
 protected:
     void SetUp() override {
-        child_.set("POCL_DEVICES", "pthread pthread").set("QV_LOG_LEVEL", "trace").set("QV_LOG_TARGET", "file");
+        child_.set("POCL_DEVICES", "pthread pthread")
+            .set("QV_LOG_LEVEL", "trace")
+            .set("QV_LOG_TARGET", "file");
         child_.config().present_all("2.0");
     }
 
@@ -101,10 +107,12 @@ protected:
     // Discovery lists the root devices (count, then numbers) and opens two call handles; the
     // last line is the mark the test leaves after the list went.
     static std::vector<std::string> both_handles_closed_before_the_mark() {
-        return {"qv_get_root_devices: call begin", "qv_get_root_devices: call begin",
+        return {"qv_get_root_devices: call begin",
+                "qv_get_root_devices: call begin",
                 "qv_create_call_handle: call complete (code=0)",
                 "qv_create_call_handle: call complete (code=0)",
-                "qv_close_call_handle: call begin", "qv_close_call_handle: call begin",
+                "qv_close_call_handle: call begin",
+                "qv_close_call_handle: call begin",
                 "qv_get_root_devices: call begin"};
     }
 
@@ -115,11 +123,14 @@ TEST_F(DiscoveryOfTwoDevices, GivesEachItsOwnCallHandleInLibqvsOrderAndClosesThe
     const test::child_result result = child_.run([] {
         std::uint64_t found[2] = {};
         {
-            const std::vector<quarn::opencl_2_0::device> devices = quarn::opencl_2_0::get_all_devices();
-            if (devices.size() != 2) return 2;
+            const std::vector<quarn::opencl_2_0::device> devices =
+                quarn::opencl_2_0::get_all_devices();
+            if (devices.size() != 2)
+                return 2;
             const qv_call_handle* first = quarn::generic::raw::get_call_handle(devices[0]).get();
             const qv_call_handle* second = quarn::generic::raw::get_call_handle(devices[1]).get();
-            if (first == second) return 3;
+            if (first == second)
+                return 3;
             if (quarn::opencl_2_0::raw::get_raw_device_id(devices[0]) != first->cl_device ||
                 quarn::opencl_2_0::raw::get_raw_device_id(devices[1]) != second->cl_device ||
                 first->cl_device == second->cl_device) {
@@ -157,9 +168,11 @@ TEST_F(DiscoveryOfTwoDevices, AFailureLeavesNoDeviceAndNoCallHandleBehind) {
     EXPECT_EQ(libqv_calls_of_discovery(), both_handles_closed_before_the_mark());
     std::vector<std::string> releases;
     for (const test::logged_call& call : test::read_call_log(call_log)) {
-        if (call.function == "clRetainDevice" || call.function == "clReleaseDevice") releases.push_back(call.function);
+        if (call.function == "clRetainDevice" || call.function == "clReleaseDevice")
+            releases.push_back(call.function);
     }
-    EXPECT_EQ(releases, (std::vector<std::string>{"clRetainDevice", "clRetainDevice", "clReleaseDevice"}));
+    EXPECT_EQ(releases,
+              (std::vector<std::string>{"clRetainDevice", "clRetainDevice", "clReleaseDevice"}));
 }
 
 }  // namespace

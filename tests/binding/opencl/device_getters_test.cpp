@@ -26,7 +26,8 @@ struct clinfo_answers {
 
 std::string trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
+    if (first == std::string::npos)
+        return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
@@ -34,20 +35,24 @@ std::string trimmed(const std::string& text) {
 void add_line(std::map<std::string, std::string>& answers, const std::string& line) {
     const std::string rest = trimmed(line);
     const std::size_t blank = rest.find(' ');
-    if (blank == std::string::npos) return;
+    if (blank == std::string::npos)
+        return;
     answers.emplace(rest.substr(0, blank), trimmed(rest.substr(blank)));
 }
 
 clinfo_answers run_clinfo() {
     clinfo_answers answers;
-    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen("clinfo --raw 2>/dev/null", "r"), pclose);
-    if (!pipe) return answers;
+    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen("clinfo --raw 2>/dev/null", "r"),
+                                                     pclose);
+    if (!pipe)
+        return answers;
     const std::string device_prefix = "[POCL/0]";
     bool in_platform_block = false;
     char buffer[8192];
     while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) {
         std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
         if (line.rfind("#PLATFORMS", 0) == 0) {
             in_platform_block = true;
         } else if (line.rfind(device_prefix, 0) == 0) {
@@ -77,7 +82,8 @@ TYPED_TEST(DeviceGetters, EveryGetterAnswersWhatClinfoPrints) {
     const std::string path = child.directory() + "/getters.txt";
     const test::child_result result = child.run([&] {
         const std::vector<typename version::device> devices = version::all_devices();
-        if (devices.empty()) return 3;
+        if (devices.empty())
+            return 3;
         test::write_transcript(test::call_every_getter<version>(devices.front()), path);
         return 0;
     });

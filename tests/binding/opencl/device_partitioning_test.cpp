@@ -38,7 +38,8 @@ protected:
             test::child_checks checks;
             const std::vector<device> roots = Version::all_devices();
             checks.expect(roots.size() == 1, "one root device is found");
-            if (roots.size() == 1) run_checks(checks, roots.front(), log);
+            if (roots.size() == 1)
+                run_checks(checks, roots.front(), log);
             return checks.exit_status();
         });
         EXPECT_EQ(result.exit_status, 0) << result.output;
@@ -47,9 +48,11 @@ protected:
     // Each sub-device has the compute units asked for, is no root device, leads back to the
     // root and tells how it was made.
     static void expect_sub_devices(test::child_checks& checks, const device& root,
-                                   const std::vector<device>& subs, const std::vector<std::uint32_t>& units,
+                                   const std::vector<device>& subs,
+                                   const std::vector<std::uint32_t>& units,
                                    const std::vector<std::intptr_t>& type, const std::string& how) {
-        checks.expect(subs.size() == units.size(), how + ": " + std::to_string(units.size()) + " sub-devices");
+        checks.expect(subs.size() == units.size(),
+                      how + ": " + std::to_string(units.size()) + " sub-devices");
         for (std::size_t i = 0; i < subs.size() && i < units.size(); ++i) {
             const std::string which = how + ", sub-device " + std::to_string(i);
             checks.expect(subs[i].max_compute_units() == units[i], which + ": compute units");
@@ -74,11 +77,12 @@ TYPED_TEST(Partitioning, EquallyAndByCountsGiveTheComputeUnitsAskedFor) {
                       "PoCL splits equally and by counts");
 
         TestFixture::expect_sub_devices(checks, root, root.partition_equally(1),
-                                        std::vector<std::uint32_t>(units, 1), {partition_equally, 1, 0},
-                                        "equally by 1");
+                                        std::vector<std::uint32_t>(units, 1),
+                                        {partition_equally, 1, 0}, "equally by 1");
         // PoCL answers the partition type with one closing zero.
-        TestFixture::expect_sub_devices(checks, root, root.partition_by_counts({1, units - 1}), {1, units - 1},
-                                        {partition_by_counts, 1, units - 1, 0}, "by counts 1 and the rest");
+        TestFixture::expect_sub_devices(checks, root, root.partition_by_counts({1, units - 1}),
+                                        {1, units - 1}, {partition_by_counts, 1, units - 1, 0},
+                                        "by counts 1 and the rest");
     });
 }
 
@@ -89,25 +93,33 @@ TYPED_TEST(Partitioning, RefusalsRaiseTheirErrors) {
         std::size_t mark = 0;
         test::calls_since(log, mark);
         checks.expect_throw<std::logic_error>(
-            "a count of 0", [&] { root.partition_by_counts({2, 0, 1}); },
-            "Cannot create a device with zero compute units.  Invalid usage of device::partition_by_counts()");
-        checks.expect(test::calls_since(log, mark).empty(), "a count of 0 is refused before OpenCL is asked");
+            "a count of 0",
+            [&] {
+                root.partition_by_counts({2, 0, 1});
+            },
+            "Cannot create a device with zero compute units.  Invalid usage of "
+            "device::partition_by_counts()");
+        checks.expect(test::calls_since(log, mark).empty(),
+                      "a count of 0 is refused before OpenCL is asked");
 
         checks.expect_throw<std::logic_error>(
             "the parent of a root device", [&] { root.parent_device(); },
             "Querying for the parent of a root-level device.  You should add a check using "
             "device::is_root_device() before calling device::parent_device().");
-        checks.expect_throw<common::invalid_value>("equally by 0", [&] { root.partition_equally(0); });
+        checks.expect_throw<common::invalid_value>("equally by 0",
+                                                   [&] { root.partition_equally(0); });
         using affinity_domain = typename test::affinity_domain_of<TypeParam>::type;
-        checks.expect_throw<common::invalid_value>("by the NUMA domain",
-                                                   [&] { root.partition_by_affinity(affinity_domain::numa); });
+        checks.expect_throw<common::invalid_value>(
+            "by the NUMA domain", [&] { root.partition_by_affinity(affinity_domain::numa); });
         checks.expect_throw<common::invalid_device_partition_count>(
-            "by counts beyond the compute units", [&] { root.partition_by_counts({units, 1}); });
-        checks.expect_throw<common::invalid_device_partition_count>("by no counts",
-                                                                   [&] { root.partition_by_counts({}); });
+            "by counts beyond the compute units", [&] {
+                root.partition_by_counts({units, 1});
+            });
+        checks.expect_throw<common::invalid_device_partition_count>(
+            "by no counts", [&] { root.partition_by_counts({}); });
         device sub = root.partition_equally(1).at(0);
         checks.expect_throw<common::device_partition_failed>("a sub-device of one compute unit",
-                                                            [&] { sub.partition_equally(1); });
+                                                             [&] { sub.partition_equally(1); });
     });
 }
 
@@ -134,7 +146,8 @@ TEST(PartitioningWithoutClCreateSubDevices, RaisesUnrecoverableError) {
         checks.expect(roots.size() == 1, "one root device is found");
         if (roots.size() == 1) {
             auto root = roots.front();
-            checks.expect_throw<qv::unrecoverable_error>("equally by 1", [&] { root.partition_equally(1); });
+            checks.expect_throw<qv::unrecoverable_error>("equally by 1",
+                                                         [&] { root.partition_equally(1); });
         }
         return checks.exit_status();
     });

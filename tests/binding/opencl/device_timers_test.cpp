@@ -24,12 +24,14 @@ protected:
     static void run_on_device(bool emulated, const Checks& run_checks) {
         test::layer_child child;
         child.config().present_all(Version::presented);
-        if (emulated) child.config().device_timers();
+        if (emulated)
+            child.config().device_timers();
         const test::child_result result = child.run([&] {
             test::child_checks checks;
             const auto devices = Version::all_devices();
             checks.expect(devices.size() == 1, "one device is found");
-            if (devices.size() == 1) run_checks(checks, devices.front());
+            if (devices.size() == 1)
+                run_checks(checks, devices.front());
             return checks.exit_status();
         });
         EXPECT_EQ(result.exit_status, 0) << result.output;
@@ -42,7 +44,8 @@ TYPED_TEST(Timers, PoclsRefusalIsAnInvalidOperation) {
     TestFixture::run_on_device(false, [](test::child_checks& checks, const auto& device) {
         checks.expect_throw<common::invalid_operation>("device and host timer",
                                                        [&] { device.get_device_and_host_timer(); });
-        checks.expect_throw<common::invalid_operation>("host timer", [&] { device.get_host_timer(); });
+        checks.expect_throw<common::invalid_operation>("host timer",
+                                                       [&] { device.get_host_timer(); });
         checks.expect(device.get_platform().host_timer_resolution() == 0,
                       "PoCL's host timer resolution is 0");
     });

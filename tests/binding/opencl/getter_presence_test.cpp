@@ -22,7 +22,8 @@ using membership = std::array<bool, 6>;
 // The classes of the versions from first to last have the member, the others do not.
 constexpr membership only(int first, int last) {
     membership m{};
-    for (int i = first; i <= last; ++i) m[i] = true;
+    for (int i = first; i <= last; ++i)
+        m[i] = true;
     return m;
 }
 
@@ -42,7 +43,12 @@ using device_of = typename Version::device;
 template <typename Version>
 using platform_of = typename Version::platform;
 
-#define HAS(member) []<typename C>() { return requires { &C::member; }; }
+#define HAS(member)       \
+    []<typename C>() {    \
+        return requires { \
+            &C::member;   \
+        };                \
+    }
 #define DEVICES_WITH(member) members<device_of>(HAS(member))
 #define PLATFORMS_WITH(member) members<platform_of>(HAS(member))
 

@@ -21,24 +21,36 @@ namespace norvel::test {
 using getter_transcript = std::map<std::string, std::string>;
 
 // The text a getter's value is written as.
-inline std::string as_text(bool value) { return value ? "true" : "false"; }
-inline std::string as_text(std::uint32_t value) { return std::to_string(value); }
-inline std::string as_text(std::uint64_t value) { return std::to_string(value); }
-inline std::string as_text(const std::string& value) { return value; }
+inline std::string as_text(bool value) {
+    return value ? "true" : "false";
+}
+inline std::string as_text(std::uint32_t value) {
+    return std::to_string(value);
+}
+inline std::string as_text(std::uint64_t value) {
+    return std::to_string(value);
+}
+inline std::string as_text(const std::string& value) {
+    return value;
+}
 
 inline std::string as_text(const std::vector<std::string>& names) {
     std::string text;
-    for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : " ") + name;
     return text;
 }
 
 inline std::string as_text(const std::array<std::size_t, 3>& sizes) {
-    return std::to_string(sizes[0]) + " " + std::to_string(sizes[1]) + " " + std::to_string(sizes[2]);
+    return std::to_string(sizes[0]) + " " + std::to_string(sizes[1]) + " " +
+           std::to_string(sizes[2]);
 }
 
 // A platform is written as its name.
 template <typename Platform>
-    requires requires(const Platform& p) { p.name(); }
+requires requires(const Platform& p) {
+    p.name();
+}
 std::string as_text(const Platform& platform) {
     return platform.name();
 }
@@ -61,17 +73,17 @@ template <typename Version>
 getter_transcript call_every_getter(const typename Version::device& device) {
     namespace generic = quarn::generic;
     getter_transcript transcript;
-#define NORVEL_DEVICE_GETTER(getter, query_name, query, shape, first, last)                  \
-    if constexpr (generic::present_in<Version, generic::first, generic::last>) {              \
-        transcript_detail::record(transcript, #getter, [&] { return device.getter(); });      \
+#define NORVEL_DEVICE_GETTER(getter, query_name, query, shape, first, last)              \
+    if constexpr (generic::present_in<Version, generic::first, generic::last>) {         \
+        transcript_detail::record(transcript, #getter, [&] { return device.getter(); }); \
     }
 #include "opencl/generic/device_getters.def"
 
     const typename Version::platform platform = device.get_platform();
-#define NORVEL_PLATFORM_GETTER(getter, query_name, query, shape, first, last)                \
-    if constexpr (generic::present_in<Version, generic::first, generic::last>) {              \
-        transcript_detail::record(transcript, "platform." #getter,                            \
-                                  [&] { return platform.getter(); });                         \
+#define NORVEL_PLATFORM_GETTER(getter, query_name, query, shape, first, last)    \
+    if constexpr (generic::present_in<Version, generic::first, generic::last>) { \
+        transcript_detail::record(transcript, "platform." #getter,               \
+                                  [&] { return platform.getter(); });            \
     }
 #include "opencl/generic/platform_getters.def"
     return transcript;
@@ -80,7 +92,8 @@ getter_transcript call_every_getter(const typename Version::device& device) {
 // One line per getter, "name<TAB>value".
 inline void write_transcript(const getter_transcript& transcript, const std::string& path) {
     std::ofstream file(path);
-    for (const auto& [name, value] : transcript) file << name << '\t' << value << '\n';
+    for (const auto& [name, value] : transcript)
+        file << name << '\t' << value << '\n';
 }
 
 inline getter_transcript read_transcript(const std::string& path) {
@@ -89,7 +102,8 @@ inline getter_transcript read_transcript(const std::string& path) {
     std::string line;
     while (std::getline(file, line)) {
         const std::size_t tab = line.find('\t');
-        if (tab != std::string::npos) transcript[line.substr(0, tab)] = line.substr(tab + 1);
+        if (tab != std::string::npos)
+            transcript[line.substr(0, tab)] = line.substr(tab + 1);
     }
     return transcript;
 }

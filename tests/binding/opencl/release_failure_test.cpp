@@ -35,7 +35,8 @@ protected:
     test::child_result run(const std::function<int(device&)>& body) {
         return child_.run([&] {
             std::vector<device> devices = quarn::opencl_1_2::get_all_devices();
-            if (devices.size() != 1) return 2;
+            if (devices.size() != 1)
+                return 2;
             return body(devices[0]);
         });
     }
@@ -49,8 +50,10 @@ TEST_F(ReleaseFailure, ReleaseRaisesBadImplementationWhateverTheStatus) {
         try {
             quarn::opencl_1_2::raw::release(d);
         } catch (const quarn::common::bad_implementation& e) {
-            return std::string(e.what()) == "OpenCL release operations should never fail.  Complain to your vendor."
-                       ? 0 : 3;
+            return std::string(e.what()) ==
+                           "OpenCL release operations should never fail.  Complain to your vendor."
+                       ? 0
+                       : 3;
         }
         return 4;
     });
@@ -77,7 +80,8 @@ TEST_F(ReleaseFailure, MoveAssignmentLogsAndCompletes) {
         device target(d);
         device source(d);
         target = std::move(source);
-        const bool moved = quarn::opencl_1_2::raw::get_raw_device_id(target) == quarn::opencl_1_2::raw::get_raw_device_id(d) &&
+        const bool moved = quarn::opencl_1_2::raw::get_raw_device_id(target) ==
+                               quarn::opencl_1_2::raw::get_raw_device_id(d) &&
                            quarn::opencl_1_2::raw::get_raw_device_id(source) == nullptr;
         return moved ? 0 : 3;
     });
@@ -103,9 +107,13 @@ TEST_F(ReleaseFailure, CopyAssignmentWhoseRetainFailsLeavesTheTargetEmpty) {
             return 3;
         } catch (const quarn::common::invalid_device&) {
         }
-        if (test::calls_since(call_log, mark) != std::vector<std::string>{"clReleaseDevice", "clRetainDevice"}) return 4;
-        if (quarn::opencl_1_2::raw::get_raw_device_id(target) != nullptr) return 5;
-        if (quarn::generic::raw::get_call_handle(target).get() != old_handle) return 6;
+        if (test::calls_since(call_log, mark) !=
+            std::vector<std::string>{"clReleaseDevice", "clRetainDevice"})
+            return 4;
+        if (quarn::opencl_1_2::raw::get_raw_device_id(target) != nullptr)
+            return 5;
+        if (quarn::generic::raw::get_call_handle(target).get() != old_handle)
+            return 6;
         { const device gone = std::move(target); }
         return test::calls_since(call_log, mark).empty() ? 0 : 7;
     });

@@ -13,8 +13,8 @@ namespace norvel::test {
 using all_versions = ::testing::Types<opencl_1_0_version, opencl_1_1_version, opencl_1_2_version,
                                       opencl_2_0_version, opencl_2_1_version, opencl_2_2_version>;
 // Sub-devices come with OpenCL 1.2, the device and host timers with 2.1.
-using partitioning_versions =
-    ::testing::Types<opencl_1_2_version, opencl_2_0_version, opencl_2_1_version, opencl_2_2_version>;
+using partitioning_versions = ::testing::Types<opencl_1_2_version, opencl_2_0_version,
+                                               opencl_2_1_version, opencl_2_2_version>;
 using timer_versions = ::testing::Types<opencl_2_1_version, opencl_2_2_version>;
 
 // The affinity-domain type of a version with sub-devices.

@@ -51,7 +51,8 @@ struct wrapper_case {
 
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
-    for (const std::string& name : names) text += " " + name;
+    for (const std::string& name : names)
+        text += " " + name;
     return text;
 }
 
@@ -74,7 +75,8 @@ int run_rules(const std::string& call_log, const std::string& transcript_path) {
     const auto yes_no = [](bool value) { return std::string(value ? "yes" : "no"); };
 
     const std::vector<typename version::device> devices = version::all_devices();
-    if (devices.size() != 1) return 3;
+    if (devices.size() != 1)
+        return 3;
     const qv::call_handle& handle = get_call_handle(devices[0]);
     const auto raw = Case::role::template raw_handle<version>(devices[0]);
 
@@ -128,21 +130,22 @@ int run_rules(const std::string& call_log, const std::string& transcript_path) {
         a = std::move(self);
         return yes_no(get_raw_handle(a) == raw && get_call_handle(a).get() == handle.get());
     });
-    step("refcount", [&] {
-        return std::to_string(quarn::generic::raw::refcount(a) >= 1 ? 1 : 0);
-    });
+    step("refcount", [&] { return std::to_string(quarn::generic::raw::refcount(a) >= 1 ? 1 : 0); });
     // The same OpenCL object reached through another call handle is another wrapper.
     const std::vector<typename version::device> again = version::all_devices();
     step("identity", [&] {
-        const wrapper other(get_call_handle(again.at(0)), raw, typename version::create_reference{});
+        const wrapper other(get_call_handle(again.at(0)), raw,
+                            typename version::create_reference{});
         const bool handles_ordered = get_call_handle(a).get() < get_call_handle(other).get();
-        return yes_no(!(a == other) && (a < other) == handles_ordered && (other < a) != handles_ordered);
+        return yes_no(!(a == other) && (a < other) == handles_ordered &&
+                      (other < a) != handles_ordered);
     });
     test::calls_since(call_log, mark);
 
     std::ofstream(transcript_path) << [&] {
         std::string all;
-        for (const std::string& line : lines) all += line + "\n";
+        for (const std::string& line : lines)
+            all += line + "\n";
         return all;
     }();
     return 0;
@@ -153,15 +156,11 @@ std::string expected_transcript() {
     const bool c = Case::counted;
     const std::string retain = c ? " clRetainDevice" : "";
     const std::string release = c ? " clReleaseDevice" : "";
-    return "adopt and destroy:" + release + "\n" +
-           "create reference:" + retain + release + "\n" +
-           "copy:" + retain + release + " -> yes\n" +
-           "copy assign to itself: -> yes\n" +
-           "copy assign:" + release + retain + " -> yes\n" +
-           "move assign:" + release + " -> yes\n" +
-           "release moved-from:\n" +
-           "copy moved-from: -> " + (c ? "unrecoverable_error" : "empty yes") + "\n" +
-           "destroy moved-from:\n" +
+    return "adopt and destroy:" + release + "\n" + "create reference:" + retain + release + "\n" +
+           "copy:" + retain + release + " -> yes\n" + "copy assign to itself: -> yes\n" +
+           "copy assign:" + release + retain + " -> yes\n" + "move assign:" + release +
+           " -> yes\n" + "release moved-from:\n" + "copy moved-from: -> " +
+           (c ? "unrecoverable_error" : "empty yes") + "\n" + "destroy moved-from:\n" +
            "move assign to itself: -> yes\n" +
            "refcount:" + (c ? " clGetDeviceInfo clGetDeviceInfo" : "") + " -> 1\n" +
            "identity:" + retain + release + " -> yes\n";
@@ -170,20 +169,27 @@ std::string expected_transcript() {
 template <typename Case>
 class WrapperConvention : public ::testing::Test {};
 
-using wrapper_cases = ::testing::Types<
-    wrapper_case<test::opencl_1_0_version, device_role>, wrapper_case<test::opencl_1_1_version, device_role>,
-    wrapper_case<test::opencl_1_2_version, device_role>, wrapper_case<test::opencl_2_0_version, device_role>,
-    wrapper_case<test::opencl_2_1_version, device_role>, wrapper_case<test::opencl_2_2_version, device_role>,
-    wrapper_case<test::opencl_1_0_version, platform_role>, wrapper_case<test::opencl_1_1_version, platform_role>,
-    wrapper_case<test::opencl_1_2_version, platform_role>, wrapper_case<test::opencl_2_0_version, platform_role>,
-    wrapper_case<test::opencl_2_1_version, platform_role>, wrapper_case<test::opencl_2_2_version, platform_role>>;
+using wrapper_cases = ::testing::Types<wrapper_case<test::opencl_1_0_version, device_role>,
+                                       wrapper_case<test::opencl_1_1_version, device_role>,
+                                       wrapper_case<test::opencl_1_2_version, device_role>,
+                                       wrapper_case<test::opencl_2_0_version, device_role>,
+                                       wrapper_case<test::opencl_2_1_version, device_role>,
+                                       wrapper_case<test::opencl_2_2_version, device_role>,
+                                       wrapper_case<test::opencl_1_0_version, platform_role>,
+                                       wrapper_case<test::opencl_1_1_version, platform_role>,
+                                       wrapper_case<test::opencl_1_2_version, platform_role>,
+                                       wrapper_case<test::opencl_2_0_version, platform_role>,
+                                       wrapper_case<test::opencl_2_1_version, platform_role>,
+                                       wrapper_case<test::opencl_2_2_version, platform_role>>;
 
 class case_names {
 public:
     template <typename Case>
     static std::string GetName(int) {
-        std::string name = std::string(std::is_same_v<typename Case::role, device_role> ? "device_" : "platform_") +
-                           Case::version::presented;
+        std::string name =
+            std::string(std::is_same_v<typename Case::role, device_role> ? "device_"
+                                                                         : "platform_") +
+            Case::version::presented;
         name[name.size() - 2] = '_';
         return name;
     }

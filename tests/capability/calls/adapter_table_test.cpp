@@ -35,7 +35,10 @@ struct block_row {
 
 std::map<std::string, block_row> block_rows() {
     std::map<std::string, block_row> rows;
-#define QV_FIELD(name, offset, width) block_field{#name, offset, width}
+#define QV_FIELD(name, offset, width) \
+    block_field {                     \
+#name, offset, width          \
+    }
 #define QV_RESULT(offset, width) std::optional<block_field>(block_field{"result", offset, width})
 #define QV_NO_RESULT std::optional<block_field>()
 #define QV_ERROR(offset) std::optional<block_field>(block_field{"error", offset, 4})
@@ -60,34 +63,46 @@ std::map<std::string, prototype> prototypes() {
         std::size_t start = 0;
         while (start <= list.size()) {
             std::size_t end = list.find(',', start);
-            if (end == std::string::npos) end = list.size();
+            if (end == std::string::npos)
+                end = list.size();
             std::string name = list.substr(start, end - start);
             name.erase(0, name.find_first_not_of(' '));
-            if (!name.empty()) names.push_back(name);
+            if (!name.empty())
+                names.push_back(name);
             start = end + 1;
         }
         return names;
     };
-#define OPENCL_LAYER_FUNCTION(returns, name, typed, names) result[#name] = prototype{#returns, split(#names)};
+#define OPENCL_LAYER_FUNCTION(returns, name, typed, names) \
+    result[#name] = prototype{#returns, split(#names)};
 #include "opencl_layer_functions.def"
     return result;
 }
 
 // The blocks keep the OpenCL 1.1 names of the rectangle origins.
 std::string block_field_name(const std::string& parameter) {
-    if (parameter == "buffer_origin") return "buffer_offset";
-    if (parameter == "host_origin") return "host_offset";
+    if (parameter == "buffer_origin")
+        return "buffer_offset";
+    if (parameter == "host_origin")
+        return "host_offset";
     return parameter;
 }
 
 uint64_t sentinel(std::size_t row, const block_field& field) {
-    return field.width == 4 ? 0x40000000u | (row << 8) | field.offset : 0x5E5E000000000000u | (row << 8) | field.offset;
+    return field.width == 4 ? 0x40000000u | (row << 8) | field.offset
+                            : 0x5E5E000000000000u | (row << 8) | field.offset;
 }
 
 // What the scripted layer returns and reports per function row.
-int32_t scripted_status(std::size_t row) { return static_cast<int32_t>(0x3000 + row); }
-uint64_t scripted_handle(std::size_t row) { return 0x7E570000u + row * 0x10; }
-int32_t scripted_errcode(std::size_t row) { return -static_cast<int32_t>(0x2000 + row); }
+int32_t scripted_status(std::size_t row) {
+    return static_cast<int32_t>(0x3000 + row);
+}
+uint64_t scripted_handle(std::size_t row) {
+    return 0x7E570000u + row * 0x10;
+}
+int32_t scripted_errcode(std::size_t row) {
+    return -static_cast<int32_t>(0x2000 + row);
+}
 
 uint64_t read_bytes(const unsigned char* at, std::size_t width) {
     uint64_t value = 0;
@@ -110,10 +125,13 @@ TEST(capability_call_adapters, every_field_reaches_its_parameter_and_the_results
 #define QV_OPENCL_FUNCTION(name, ...) names.push_back(#name);
 #include "qv_opencl_functions.def"
     for (std::size_t row = 0; row < names.size(); ++row) {
-        if (!rows.contains(names[row])) continue;
+        if (!rows.contains(names[row]))
+            continue;
         const std::string& returns = opencl.at(names[row]).returns;
-        if (returns == "cl_int") config.return_value(names[row], static_cast<uint64_t>(scripted_status(row)));
-        else if (returns != "void") config.return_value(names[row], scripted_handle(row));
+        if (returns == "cl_int")
+            config.return_value(names[row], static_cast<uint64_t>(scripted_status(row)));
+        else if (returns != "void")
+            config.return_value(names[row], scripted_handle(row));
         config.errcode(names[row], scripted_errcode(row));
     }
 
@@ -123,10 +141,13 @@ TEST(capability_call_adapters, every_field_reaches_its_parameter_and_the_results
         std::size_t calls_so_far = read_call_log(call_log).size();
         for (const served_device& device : devices) {
             for (std::size_t row = 0; row < names.size(); ++row) {
-                const uint64_t id = qv::command_ids::get(device.version_index, static_cast<opencl_function>(row));
-                if (id == 0) continue;
+                const uint64_t id =
+                    qv::command_ids::get(device.version_index, static_cast<opencl_function>(row));
+                if (id == 0)
+                    continue;
                 const std::string& function = names[row];
-                SCOPED_TRACE(function + " in version index " + std::to_string(device.version_index));
+                SCOPED_TRACE(function + " in version index " +
+                             std::to_string(device.version_index));
                 ASSERT_TRUE(rows.contains(function));
                 const block_row& layout = rows.at(function);
                 const prototype& proto = opencl.at(function);
@@ -146,7 +167,8 @@ TEST(capability_call_adapters, every_field_reaches_its_parameter_and_the_results
                 for (const std::string& parameter : proto.parameters) {
                     if (parameter == "errcode_ret") {
                         ASSERT_TRUE(layout.error.has_value());
-                        expected_arguments.push_back(reinterpret_cast<uintptr_t>(block.data() + layout.error->offset));
+                        expected_arguments.push_back(
+                            reinterpret_cast<uintptr_t>(block.data() + layout.error->offset));
                     } else {
                         ASSERT_TRUE(placed.contains(block_field_name(parameter))) << parameter;
                         expected_arguments.push_back(placed.at(block_field_name(parameter)));
@@ -162,21 +184,24 @@ TEST(capability_call_adapters, every_field_reaches_its_parameter_and_the_results
 
                 auto after = block;
                 if (layout.result) {
-                    const uint64_t result = read_bytes(block.data() + layout.result->offset, layout.result->width);
+                    const uint64_t result =
+                        read_bytes(block.data() + layout.result->offset, layout.result->width);
                     if (proto.returns == "cl_int") {
                         EXPECT_EQ(static_cast<int32_t>(result), scripted_status(row));
                     } else {
                         EXPECT_EQ(result, scripted_handle(row));
                     }
-                    std::memcpy(after.data() + layout.result->offset, before.data() + layout.result->offset,
-                                layout.result->width);
+                    std::memcpy(after.data() + layout.result->offset,
+                                before.data() + layout.result->offset, layout.result->width);
                 } else {
                     EXPECT_EQ(proto.returns, "void");
                 }
                 if (layout.error) {
-                    EXPECT_EQ(static_cast<int32_t>(read_bytes(block.data() + layout.error->offset, 4)),
-                              scripted_errcode(row));
-                    std::memcpy(after.data() + layout.error->offset, before.data() + layout.error->offset, 4);
+                    EXPECT_EQ(
+                        static_cast<int32_t>(read_bytes(block.data() + layout.error->offset, 4)),
+                        scripted_errcode(row));
+                    std::memcpy(after.data() + layout.error->offset,
+                                before.data() + layout.error->offset, 4);
                 }
                 EXPECT_EQ(after, before) << "bytes besides result and error changed";
             }

@@ -19,8 +19,12 @@ TEST(opencl_1_0_call_lock, calls_on_two_devices_from_two_threads_never_overlap) 
     layer_child layer;
     const std::string call_log = layer.log_calls();
     // Each call lingers in the layer, so unserialised calls would be seen side by side.
-    layer.config().scripted().delay_each_call(500).add_platform().add_device("OpenCL 1.0 a").add_device(
-        "OpenCL 1.0 b");
+    layer.config()
+        .scripted()
+        .delay_each_call(500)
+        .add_platform()
+        .add_device("OpenCL 1.0 a")
+        .add_device("OpenCL 1.0 b");
     constexpr int calls_per_thread = 40;
     const child_result child = run_on_layer(layer, [&] {
         const std::vector<served_device> devices = open_served_devices();
@@ -37,7 +41,8 @@ TEST(opencl_1_0_call_lock, calls_on_two_devices_from_two_threads_never_overlap) 
         second.join();
         int finishes = 0;
         for (const logged_call& logged : read_call_log(call_log)) {
-            if (logged.function != "clFinish") continue;
+            if (logged.function != "clFinish")
+                continue;
             ++finishes;
             EXPECT_EQ(logged.concurrent, 0u) << "two calls on OpenCL 1.0 devices overlapped";
         }
@@ -63,8 +68,10 @@ void during_build(_qv_cl_program* program, void* user_data) {
     auto& seen = *static_cast<inside_the_build*>(user_data);
     seen.thread = std::this_thread::get_id();
     cl_uint reference_count = 0;
-    blocks::clGetProgramInfo info{.program = program, .param_value_size = sizeof reference_count,
-                                  .param_value = &reference_count, .param_value_size_ret = nullptr,
+    blocks::clGetProgramInfo info{.program = program,
+                                  .param_value_size = sizeof reference_count,
+                                  .param_value = &reference_count,
+                                  .param_value_size_ret = nullptr,
                                   .param_name = CL_PROGRAM_REFERENCE_COUNT};
     seen.reentrant_call = call(*seen.opencl_1_0, info);
     seen.reentrant_result = info.result;
@@ -74,14 +81,17 @@ void during_build(_qv_cl_program* program, void* user_data) {
     std::future<qv_status> other = status.get_future();
     seen.other_thread = std::thread([&seen, status = std::move(status)]() mutable {
         blocks::call_handle_device_query query{};
-        status.set_value(qv_call_capability(seen.opencl_2_0->handle, qv::command_ids::call_handle_device_query(3),
-                                            &query, nullptr));
+        status.set_value(qv_call_capability(seen.opencl_2_0->handle,
+                                            qv::command_ids::call_handle_device_query(3), &query,
+                                            nullptr));
     });
     seen.other_thread_done = other.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-    if (seen.other_thread_done) seen.other_thread_call = other.get();
+    if (seen.other_thread_done)
+        seen.other_thread_call = other.get();
 }
 
-TEST(opencl_1_0_call_lock, lets_a_callback_inside_a_locked_call_reenter_and_leaves_later_versions_unlocked) {
+TEST(opencl_1_0_call_lock,
+     lets_a_callback_inside_a_locked_call_reenter_and_leaves_later_versions_unlocked) {
     layer_child layer;
     layer.config().present_device(0, "1.0").present_device(1, "2.0");
     layer.set("POCL_DEVICES", "pthread pthread");
@@ -93,24 +103,33 @@ TEST(opencl_1_0_call_lock, lets_a_callback_inside_a_locked_call_reenter_and_leav
         const served_device& device = devices[0];
 
         _qv_cl_device_id* const device_list[] = {device.handle->cl_device};
-        blocks::clCreateContext context{.properties = nullptr, .num_devices = 1, .devices = device_list};
+        blocks::clCreateContext context{
+            .properties = nullptr, .num_devices = 1, .devices = device_list};
         ASSERT_EQ(call(device, context), QV_SUCCESS);
         ASSERT_NE(context.result, nullptr);
         const char* source = "kernel void nothing(global int* data) { data[0] = 1; }";
-        blocks::clCreateProgramWithSource program{.context = context.result, .strings = &source, .count = 1};
+        blocks::clCreateProgramWithSource program{
+            .context = context.result, .strings = &source, .count = 1};
         ASSERT_EQ(call(device, program), QV_SUCCESS);
         ASSERT_NE(program.result, nullptr);
 
         inside_the_build seen{.opencl_1_0 = &devices[0], .opencl_2_0 = &devices[1]};
-        blocks::clBuildProgram build{.program = program.result, .device_list = device_list, .options = "",
-                                     .pfn_notify = &during_build, .user_data = &seen, .num_devices = 1};
+        blocks::clBuildProgram build{.program = program.result,
+                                     .device_list = device_list,
+                                     .options = "",
+                                     .pfn_notify = &during_build,
+                                     .user_data = &seen,
+                                     .num_devices = 1};
         ASSERT_EQ(call(device, build), QV_SUCCESS);
-        if (seen.other_thread.joinable()) seen.other_thread.join();
+        if (seen.other_thread.joinable())
+            seen.other_thread.join();
         EXPECT_EQ(build.result, CL_SUCCESS);
-        EXPECT_EQ(seen.thread, std::this_thread::get_id()) << "PoCL ran the build callback on another thread";
+        EXPECT_EQ(seen.thread, std::this_thread::get_id())
+            << "PoCL ran the build callback on another thread";
         EXPECT_EQ(seen.reentrant_call, QV_SUCCESS);
         EXPECT_EQ(seen.reentrant_result, CL_SUCCESS);
-        EXPECT_TRUE(seen.other_thread_done) << "a call on an OpenCL 2.0 device waited for the OpenCL 1.0 lock";
+        EXPECT_TRUE(seen.other_thread_done)
+            << "a call on an OpenCL 2.0 device waited for the OpenCL 1.0 lock";
         EXPECT_EQ(seen.other_thread_call, QV_SUCCESS);
 
         blocks::clReleaseProgram release_program{.program = program.result};

@@ -49,18 +49,23 @@ TEST(capability_call_validation, refuses_what_no_table_holds_and_calls_nothing) 
                 block.fill(0xA5);
                 const auto before = block;
                 auto* error = reinterpret_cast<qv_error_record*>(&block);
-                EXPECT_EQ(qv_call_capability(device.handle, id, block.data(), &error), QV_INVALID_COMMAND_ID)
+                EXPECT_EQ(qv_call_capability(device.handle, id, block.data(), &error),
+                          QV_INVALID_COMMAND_ID)
                     << "id " << id;
                 EXPECT_EQ(error, nullptr);
                 EXPECT_EQ(block, before) << "id " << id;
             }
             qv::argument_blocks::clFinish finish{.command_queue = nullptr, .result = 1};
-            EXPECT_EQ(qv_call_capability(device.handle, valid, nullptr, nullptr), QV_UNRECOVERABLE_ERROR);
+            EXPECT_EQ(qv_call_capability(device.handle, valid, nullptr, nullptr),
+                      QV_UNRECOVERABLE_ERROR);
 
             qv::argument_blocks::call_handle_device_query query{};
-            EXPECT_EQ(qv_call_capability(device.handle, qv::command_ids::call_handle_device_query(v), &query, nullptr),
-                      QV_SUCCESS);
-            EXPECT_EQ(query.device, as_handle<_qv_cl_device_id>(scripted_device_handle(0, static_cast<std::size_t>(v))));
+            EXPECT_EQ(
+                qv_call_capability(device.handle, qv::command_ids::call_handle_device_query(v),
+                                   &query, nullptr),
+                QV_SUCCESS);
+            EXPECT_EQ(query.device, as_handle<_qv_cl_device_id>(
+                                        scripted_device_handle(0, static_cast<std::size_t>(v))));
             EXPECT_EQ(query.device, device.handle->cl_device);
 
             qv_call_handle forged{device.handle->cl_device, 1000 + device.number};
@@ -72,7 +77,8 @@ TEST(capability_call_validation, refuses_what_no_table_holds_and_calls_nothing) 
         EXPECT_EQ(qv_call_capability(nullptr, 1, &finish, &error), QV_UNRECOVERABLE_ERROR);
         EXPECT_EQ(error, nullptr);
         EXPECT_EQ(finish.result, 1);
-        EXPECT_EQ(read_call_log(call_log).size(), calls_at_start) << "a refused call reached OpenCL";
+        EXPECT_EQ(read_call_log(call_log).size(), calls_at_start)
+            << "a refused call reached OpenCL";
         close_served_devices(devices);
     });
     EXPECT_EQ(child.exit_status, 0) << child.output;

@@ -24,7 +24,8 @@ std::vector<served_device> open_served_devices() {
         served_device device{.number = number};
         uint64_t type = 0;
         uint64_t size = 0;
-        EXPECT_EQ(qv_get_capability_node_info(number, 0, QV_NODE_INFO_CAPABILITY_TYPE, sizeof type, &type, &size, nullptr),
+        EXPECT_EQ(qv_get_capability_node_info(number, 0, QV_NODE_INFO_CAPABILITY_TYPE, sizeof type,
+                                              &type, &size, nullptr),
                   QV_SUCCESS);
         device.version_index = static_cast<int>(type) - 1;
         qv_node_number node = 0;

@@ -31,16 +31,18 @@ void close_served_devices(const std::vector<served_device>& devices);
 // The function whose argument block a block type is.
 template <class Block>
 inline constexpr qv::opencl_function function_of = qv::opencl_function::count;
-#define QV_ARGUMENT_BLOCK(function, ...) \
-    template <>                          \
-    inline constexpr qv::opencl_function function_of<qv::argument_blocks::function> = qv::opencl_function::function;
+#define QV_ARGUMENT_BLOCK(function, ...)                                              \
+    template <>                                                                       \
+    inline constexpr qv::opencl_function function_of<qv::argument_blocks::function> = \
+        qv::opencl_function::function;
 #include "qv_argument_blocks.def"
 
 // Runs the block's function on the device with the id of the device's version.
 template <class Block>
 qv_status call(const served_device& device, Block& block) {
-    return qv_call_capability(device.handle, qv::command_ids::get(device.version_index, function_of<Block>), &block,
-                              nullptr);
+    return qv_call_capability(device.handle,
+                              qv::command_ids::get(device.version_index, function_of<Block>),
+                              &block, nullptr);
 }
 
 // A handle as libqv's callers see one.

@@ -27,16 +27,21 @@ struct presented_version {
     int version_index;
 };
 
-void PrintTo(const presented_version& version, std::ostream* out) { *out << "OpenCL " << version.text; }
+void PrintTo(const presented_version& version, std::ostream* out) {
+    *out << "OpenCL " << version.text;
+}
 
 class capability_calls_on_pocl : public ::testing::TestWithParam<presented_version> {};
 
 // The program's build log, for a failed build's message.
 std::string build_log(const served_device& device, _qv_cl_program* program) {
     std::string log(16384, '\0');
-    blocks::clGetProgramBuildInfo info{.device = device.handle->cl_device, .program = program,
-                                       .param_value_size = log.size(), .param_value = log.data(),
-                                       .param_value_size_ret = nullptr, .param_name = CL_PROGRAM_BUILD_LOG};
+    blocks::clGetProgramBuildInfo info{.device = device.handle->cl_device,
+                                       .program = program,
+                                       .param_value_size = log.size(),
+                                       .param_value = log.data(),
+                                       .param_value_size_ret = nullptr,
+                                       .param_name = CL_PROGRAM_BUILD_LOG};
     call(device, info);
     return log.c_str();
 }
@@ -53,8 +58,10 @@ void run_kernel_on(const served_device& device) {
 
     char name[256] = {};
     size_t name_size = 0;
-    blocks::clGetDeviceInfo name_query{.device = device.handle->cl_device, .param_value = name,
-                                       .param_value_size_ret = &name_size, .param_name = CL_DEVICE_NAME,
+    blocks::clGetDeviceInfo name_query{.device = device.handle->cl_device,
+                                       .param_value = name,
+                                       .param_value_size_ret = &name_size,
+                                       .param_name = CL_DEVICE_NAME,
                                        .param_value_size = sizeof name};
     succeed(name_query);
     EXPECT_GT(name_size, 1u);
@@ -66,12 +73,13 @@ void run_kernel_on(const served_device& device) {
 
     _qv_cl_command_queue* queue = nullptr;
     if (device.version_index < 3) {
-        blocks::clCreateCommandQueue create{.context = context.result, .device = devices[0], .properties = 0};
+        blocks::clCreateCommandQueue create{
+            .context = context.result, .device = devices[0], .properties = 0};
         succeed(create);
         queue = create.result;
     } else {
-        blocks::clCreateCommandQueueWithProperties create{.device = devices[0], .context = context.result,
-                                                          .properties = nullptr};
+        blocks::clCreateCommandQueueWithProperties create{
+            .device = devices[0], .context = context.result, .properties = nullptr};
         succeed(create);
         queue = create.result;
     }
@@ -79,38 +87,61 @@ void run_kernel_on(const served_device& device) {
     std::vector<cl_uint> input(1024);
     std::iota(input.begin(), input.end(), 7u);
     const size_t bytes = input.size() * sizeof(cl_uint);
-    blocks::clCreateBuffer buffer{.flags = CL_MEM_READ_WRITE, .context = context.result, .size = bytes,
-                                  .host_ptr = nullptr};
+    blocks::clCreateBuffer buffer{
+        .flags = CL_MEM_READ_WRITE, .context = context.result, .size = bytes, .host_ptr = nullptr};
     succeed(buffer);
-    blocks::clEnqueueWriteBuffer write{.command_queue = queue, .buffer = buffer.result, .offset = 0, .size = bytes,
-                                       .ptr = input.data(), .event_wait_list = nullptr, .event = nullptr,
-                                       .blocking_write = CL_TRUE, .num_events_in_wait_list = 0};
+    blocks::clEnqueueWriteBuffer write{.command_queue = queue,
+                                       .buffer = buffer.result,
+                                       .offset = 0,
+                                       .size = bytes,
+                                       .ptr = input.data(),
+                                       .event_wait_list = nullptr,
+                                       .event = nullptr,
+                                       .blocking_write = CL_TRUE,
+                                       .num_events_in_wait_list = 0};
     succeed(write);
     std::vector<cl_uint> output(input.size());
-    blocks::clEnqueueReadBuffer read{.command_queue = queue, .buffer = buffer.result, .offset = 0, .size = bytes,
-                                     .ptr = output.data(), .event_wait_list = nullptr, .event = nullptr,
-                                     .blocking_read = CL_TRUE, .num_events_in_wait_list = 0};
+    blocks::clEnqueueReadBuffer read{.command_queue = queue,
+                                     .buffer = buffer.result,
+                                     .offset = 0,
+                                     .size = bytes,
+                                     .ptr = output.data(),
+                                     .event_wait_list = nullptr,
+                                     .event = nullptr,
+                                     .blocking_read = CL_TRUE,
+                                     .num_events_in_wait_list = 0};
     succeed(read);
     EXPECT_EQ(std::memcmp(output.data(), input.data(), bytes), 0);
 
     const char* source = kernel_source;
-    blocks::clCreateProgramWithSource program{.context = context.result, .strings = &source, .lengths = nullptr,
-                                              .count = 1};
+    blocks::clCreateProgramWithSource program{
+        .context = context.result, .strings = &source, .lengths = nullptr, .count = 1};
     succeed(program);
-    blocks::clBuildProgram build{.program = program.result, .device_list = devices, .options = "",
-                                 .pfn_notify = nullptr, .user_data = nullptr, .num_devices = 1};
+    blocks::clBuildProgram build{.program = program.result,
+                                 .device_list = devices,
+                                 .options = "",
+                                 .pfn_notify = nullptr,
+                                 .user_data = nullptr,
+                                 .num_devices = 1};
     ASSERT_EQ(call(device, build), QV_SUCCESS);
     ASSERT_EQ(build.result, CL_SUCCESS) << build_log(device, program.result);
     blocks::clCreateKernel kernel{.program = program.result, .kernel_name = "twice_plus_one"};
     succeed(kernel);
-    blocks::clSetKernelArg argument{.kernel = kernel.result, .arg_size = sizeof buffer.result,
-                                    .arg_value = &buffer.result, .arg_index = 0};
+    blocks::clSetKernelArg argument{.kernel = kernel.result,
+                                    .arg_size = sizeof buffer.result,
+                                    .arg_value = &buffer.result,
+                                    .arg_index = 0};
     succeed(argument);
     const size_t global_size = input.size();
-    blocks::clEnqueueNDRangeKernel launch{.command_queue = queue, .kernel = kernel.result,
-                                          .global_work_offset = nullptr, .global_work_size = &global_size,
-                                          .local_work_size = nullptr, .event_wait_list = nullptr, .event = nullptr,
-                                          .work_dim = 1, .num_events_in_wait_list = 0};
+    blocks::clEnqueueNDRangeKernel launch{.command_queue = queue,
+                                          .kernel = kernel.result,
+                                          .global_work_offset = nullptr,
+                                          .global_work_size = &global_size,
+                                          .local_work_size = nullptr,
+                                          .event_wait_list = nullptr,
+                                          .event = nullptr,
+                                          .work_dim = 1,
+                                          .num_events_in_wait_list = 0};
     succeed(launch);
     blocks::clFinish finish{.command_queue = queue};
     succeed(finish);
@@ -146,7 +177,8 @@ TEST_P(capability_calls_on_pocl, run_a_kernel_through_capability_calls_alone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(presented_versions, capability_calls_on_pocl,
-                         ::testing::Values(presented_version{"1.2", 2}, presented_version{"2.0", 3}),
+                         ::testing::Values(presented_version{"1.2", 2},
+                                           presented_version{"2.0", 3}),
                          [](const auto& info) {
                              std::string name = std::string("opencl_") + info.param.text;
                              name[name.find('.')] = '_';

@@ -35,10 +35,12 @@ layer_child& layer_child::no_preload() {
 child_result layer_child::run(const std::function<int()>& body) const {
     child_options options{.environment = environment_, .working_directory = directory_};
     opencl_layer_config written = config_;
-    if (!call_log_.empty()) written.call_log(call_log_);
+    if (!call_log_.empty())
+        written.call_log(call_log_);
     options.environment.push_back(written.write(directory_ + "/layer.conf"));
     return run_in_child(options, [&] {
-        if (preload_) preload_opencl_layer(without_);
+        if (preload_)
+            preload_opencl_layer(without_);
         return body();
     });
 }

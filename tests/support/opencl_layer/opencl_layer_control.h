@@ -23,15 +23,21 @@ public:
     opencl_layer_config& present_all(std::string_view version);  // "1.0" ... "2.2"
     opencl_layer_config& present_device(std::size_t index, std::string_view version);
     opencl_layer_config& device_timers();
-    opencl_layer_config& fail_call(std::string_view function, std::uint64_t call_number, std::int32_t status);
+    opencl_layer_config& fail_call(std::string_view function, std::uint64_t call_number,
+                                   std::int32_t status);
     opencl_layer_config& fail_every_call(std::string_view function, std::int32_t status);
-    opencl_layer_config& answer_bytes(std::string_view function, std::uint32_t param, std::string_view bytes);
-    opencl_layer_config& answer_text(std::string_view function, std::uint32_t param, std::string_view text);
+    opencl_layer_config& answer_bytes(std::string_view function, std::uint32_t param,
+                                      std::string_view bytes);
+    opencl_layer_config& answer_text(std::string_view function, std::uint32_t param,
+                                     std::string_view text);
     template <class T>
-    opencl_layer_config& answer_value(std::string_view function, std::uint32_t param, const T& value) {
-        return answer_bytes(function, param, std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
+    opencl_layer_config& answer_value(std::string_view function, std::uint32_t param,
+                                      const T& value) {
+        return answer_bytes(function, param,
+                            std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
     }
-    opencl_layer_config& answer_size(std::string_view function, std::uint32_t param, std::size_t size);
+    opencl_layer_config& answer_size(std::string_view function, std::uint32_t param,
+                                     std::size_t size);
     opencl_layer_config& event_status(std::int32_t status);
 
     // Scripted mode.

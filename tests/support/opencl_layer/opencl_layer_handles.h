@@ -8,7 +8,9 @@ namespace norvel::test::opencl_layer_handles {
 
 // What a scripted function that returns a handle or pointer returns unless configured:
 // distinct per function (row = position in opencl_layer_functions.def), never dereferenced.
-constexpr std::uint64_t fake_handle(std::size_t row) { return 0xFA4E0000u + row * 0x100u; }
+constexpr std::uint64_t fake_handle(std::size_t row) {
+    return 0xFA4E0000u + row * 0x100u;
+}
 
 // Scripted platforms and devices, both numbered from 0.
 constexpr std::uint64_t platform(std::size_t platform_index) {

@@ -1,14 +1,15 @@
 #include "call_log.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace norvel::opencl_layer {
 
 call_log::call_log(const std::string& path) {
-    if (path.empty()) return;
+    if (path.empty())
+        return;
     file_ = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (file_ < 0) {
         std::fprintf(stderr, "OpenCL test layer: cannot open the call log %s\n", path.c_str());
@@ -18,7 +19,8 @@ call_log::call_log(const std::string& path) {
 
 void call_log::enter(std::string_view function, std::span<const std::uint64_t> arguments) {
     const unsigned others = in_flight_.fetch_add(1, std::memory_order_acq_rel);
-    if (file_ < 0) return;
+    if (file_ < 0)
+        return;
     std::string line(function);
     char word[32];
     std::snprintf(word, sizeof word, " %u", others);

@@ -18,9 +18,12 @@ namespace norvel::opencl_layer {
 
 template <class T>
 std::uint64_t as_word(T value) {
-    if constexpr (std::is_pointer_v<T>) return reinterpret_cast<std::uintptr_t>(value);
-    else if constexpr (std::is_signed_v<T>) return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
-    else return static_cast<std::uint64_t>(value);
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<std::uintptr_t>(value);
+    else if constexpr (std::is_signed_v<T>)
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+    else
+        return static_cast<std::uint64_t>(value);
 }
 
 // Writes a status through the errcode_ret parameter, which is always last when present.
@@ -29,7 +32,8 @@ void write_errcode(cl_int status, A... a) {
     if constexpr (sizeof...(A) > 0) {
         auto last = std::get<sizeof...(A) - 1>(std::tie(a...));
         if constexpr (std::is_same_v<decltype(last), cl_int*>)
-            if (last != nullptr) *last = status;
+            if (last != nullptr)
+                *last = status;
     }
 }
 
@@ -46,23 +50,29 @@ R failed_call(cl_int status, A... a) {
 template <function_id Id, class R, class... A>
 R scripted_call(layer_state& state, A... a) {
     const layer_config& config = state.config();
-    if (config.scripted_delay.count() > 0) std::this_thread::sleep_for(config.scripted_delay);
+    if (config.scripted_delay.count() > 0)
+        std::this_thread::sleep_for(config.scripted_delay);
     if constexpr (Id == function_id::clGetPlatformIDs) {
         return scripted_platform_ids(config, a...);
     } else {
         std::optional<cl_int> answered;
-        if constexpr (Id == function_id::clGetDeviceIDs) answered = scripted_device_ids(config, a...);
-        if constexpr (Id == function_id::clGetDeviceInfo) answered = scripted_device_info(config, a...);
-        if constexpr (Id == function_id::clGetPlatformInfo) answered = scripted_platform_info(config, a...);
+        if constexpr (Id == function_id::clGetDeviceIDs)
+            answered = scripted_device_ids(config, a...);
+        if constexpr (Id == function_id::clGetDeviceInfo)
+            answered = scripted_device_info(config, a...);
+        if constexpr (Id == function_id::clGetPlatformInfo)
+            answered = scripted_platform_info(config, a...);
         if constexpr (std::is_same_v<R, cl_int>) {
-            if (answered) return *answered;
+            if (answered)
+                return *answered;
         }
         const std::optional<std::uint64_t> value = config.scripted_returns[row_of(Id)];
         if constexpr (std::is_same_v<R, cl_int>) {
             return value ? static_cast<cl_int>(*value) : CL_SUCCESS;
         } else if constexpr (!std::is_void_v<R>) {
             write_errcode(config.scripted_errcodes[row_of(Id)].value_or(CL_SUCCESS), a...);
-            const std::uint64_t handle = value.value_or(test::opencl_layer_handles::fake_handle(row_of(Id)));
+            const std::uint64_t handle =
+                value.value_or(test::opencl_layer_handles::fake_handle(row_of(Id)));
             return reinterpret_cast<R>(static_cast<std::uintptr_t>(handle));
         }
     }
@@ -70,8 +80,10 @@ R scripted_call(layer_state& state, A... a) {
 
 template <function_id Id, class R, class... A>
 R forwarded_call(layer_state& state, A... a) {
-    if constexpr (has_forwarding_rule(Id)) return forwarding_rule<Id>::call(a...);
-    else return state.real_function<Id>()(a...);
+    if constexpr (has_forwarding_rule(Id))
+        return forwarding_rule<Id>::call(a...);
+    else
+        return state.real_function<Id>()(a...);
 }
 
 template <function_id Id, class R, class... A>
@@ -84,9 +96,11 @@ R dispatch(A... a) {
         ~leave_on_return() { log.leave(); }
     } leave{state.log()};
 
-    if (const auto status = state.fault_of_call(Id)) return failed_call<R>(*status, a...);
+    if (const auto status = state.fault_of_call(Id))
+        return failed_call<R>(*status, a...);
     const auto proceed = [&]() -> R {
-        if (state.config().scripted) return scripted_call<Id, R>(state, a...);
+        if (state.config().scripted)
+            return scripted_call<Id, R>(state, a...);
         return forwarded_call<Id, R>(state, a...);
     };
     if constexpr (is_info_query(Id)) {

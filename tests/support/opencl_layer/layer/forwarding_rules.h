@@ -47,11 +47,13 @@ constexpr bool has_forwarding_rule(function_id id) {
 // Calls the rule of a function; instantiated only for functions that have one.
 template <function_id Id>
 struct forwarding_rule;
-#define OPENCL_LAYER_FUNCTION(ret, name, params, args)   \
-    template <>                                          \
-    struct forwarding_rule<function_id::name> {          \
-        template <class... A>                            \
-        static ret call(A... a) { return rules::name(a...); } \
+#define OPENCL_LAYER_FUNCTION(ret, name, params, args) \
+    template <>                                        \
+    struct forwarding_rule<function_id::name> {        \
+        template <class... A>                          \
+        static ret call(A... a) {                      \
+            return rules::name(a...);                  \
+        }                                              \
     };
 #include "opencl_layer_functions.def"
 

@@ -20,8 +20,12 @@ inline constexpr std::string_view function_names[] = {
 
 inline constexpr std::size_t function_count = std::size(function_names);
 
-constexpr std::size_t row_of(function_id id) { return static_cast<std::size_t>(id); }
-constexpr std::string_view name_of(function_id id) { return function_names[row_of(id)]; }
+constexpr std::size_t row_of(function_id id) {
+    return static_cast<std::size_t>(id);
+}
+constexpr std::string_view name_of(function_id id) {
+    return function_names[row_of(id)];
+}
 
 // The C function pointer type of each function.
 template <function_id Id>

@@ -11,7 +11,8 @@ namespace {
 
 std::optional<function_id> find_function(const std::string& name) {
     for (std::size_t row = 0; row < function_count; ++row)
-        if (function_names[row] == name) return static_cast<function_id>(row);
+        if (function_names[row] == name)
+            return static_cast<function_id>(row);
     return std::nullopt;
 }
 
@@ -21,7 +22,8 @@ public:
 
     std::string word() {
         std::string w;
-        if (!(in_ >> w)) throw std::runtime_error("missing argument");
+        if (!(in_ >> w))
+            throw std::runtime_error("missing argument");
         return w;
     }
     std::int64_t number() {
@@ -34,32 +36,38 @@ public:
         } catch (const std::exception&) {
             throw std::runtime_error("not a number: " + w);
         }
-        if (used != w.size()) throw std::runtime_error("not a number: " + w);
+        if (used != w.size())
+            throw std::runtime_error("not a number: " + w);
         return value;
     }
     cl_int status() { return static_cast<cl_int>(number()); }
     function_id function() {
         const std::string name = word();
         const auto id = find_function(name);
-        if (!id) throw std::runtime_error("unknown OpenCL function: " + name);
+        if (!id)
+            throw std::runtime_error("unknown OpenCL function: " + name);
         return *id;
     }
     function_id info_function() {
         const function_id id = function();
-        if (!is_info_query(id)) throw std::runtime_error("not an info query: " + std::string(name_of(id)));
+        if (!is_info_query(id))
+            throw std::runtime_error("not an info query: " + std::string(name_of(id)));
         return id;
     }
     version_index version() {
         static constexpr const char* names[] = {"1.0", "1.1", "1.2", "2.0", "2.1", "2.2"};
         const std::string w = word();
         for (version_index v = 0; v < 6; ++v)
-            if (w == names[v]) return v;
+            if (w == names[v])
+                return v;
         throw std::runtime_error("not an OpenCL version from 1.0 to 2.2: " + w);
     }
     std::string hex_bytes() {
         const std::string w = word();
-        if (w == "-") return {};
-        if (w.size() % 2 != 0) throw std::runtime_error("odd number of hex digits: " + w);
+        if (w == "-")
+            return {};
+        if (w.size() % 2 != 0)
+            throw std::runtime_error("odd number of hex digits: " + w);
         std::string bytes;
         for (std::size_t i = 0; i < w.size(); i += 2) {
             std::size_t used = 0;
@@ -70,7 +78,8 @@ public:
             } catch (const std::exception&) {
                 used = 0;
             }
-            if (used != 2) throw std::runtime_error("not hex bytes: " + w);
+            if (used != 2)
+                throw std::runtime_error("not hex bytes: " + w);
             bytes.push_back(static_cast<char>(value));
         }
         return bytes;
@@ -79,12 +88,14 @@ public:
     std::string rest() {
         std::string text;
         std::getline(in_, text);
-        if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+        if (!text.empty() && text.front() == ' ')
+            text.erase(0, 1);
         return text;
     }
     void end() {
         std::string extra;
-        if (in_ >> extra) throw std::runtime_error("unexpected: " + extra);
+        if (in_ >> extra)
+            throw std::runtime_error("unexpected: " + extra);
     }
 
 private:
@@ -92,13 +103,15 @@ private:
 };
 
 scripted_platform& current_platform(layer_config& config) {
-    if (config.platforms.empty()) throw std::runtime_error("no platform line before this one");
+    if (config.platforms.empty())
+        throw std::runtime_error("no platform line before this one");
     return config.platforms.back();
 }
 
 scripted_device& current_device(layer_config& config) {
     scripted_platform& platform = current_platform(config);
-    if (platform.devices.empty()) throw std::runtime_error("no device line before this one");
+    if (platform.devices.empty())
+        throw std::runtime_error("no device line before this one");
     return platform.devices.back();
 }
 
@@ -107,11 +120,13 @@ void apply_line(layer_config& config, const std::string& line) {
     const std::string key = r.word();
     if (key == "mode") {
         const std::string mode = r.word();
-        if (mode != "scripted" && mode != "forward") throw std::runtime_error("unknown mode: " + mode);
+        if (mode != "scripted" && mode != "forward")
+            throw std::runtime_error("unknown mode: " + mode);
         config.scripted = mode == "scripted";
     } else if (key == "log") {
         config.log_path = r.rest();
-        if (config.log_path.empty()) throw std::runtime_error("missing path");
+        if (config.log_path.empty())
+            throw std::runtime_error("missing path");
         return;
     } else if (key == "present") {
         const std::string which = r.word();
@@ -121,12 +136,14 @@ void apply_line(layer_config& config, const std::string& line) {
         } else {
             line_reader index(which);
             const std::int64_t i = index.number();
-            if (i < 0) throw std::runtime_error("negative device index");
+            if (i < 0)
+                throw std::runtime_error("negative device index");
             config.presented_by_device[static_cast<std::size_t>(i)] = v;
         }
     } else if (key == "device_timers") {
         const std::string on = r.word();
-        if (on != "on" && on != "off") throw std::runtime_error("expected on or off: " + on);
+        if (on != "on" && on != "off")
+            throw std::runtime_error("expected on or off: " + on);
         config.device_timers = on == "on";
     } else if (key == "fail") {
         const function_id id = r.function();
@@ -135,7 +152,8 @@ void apply_line(layer_config& config, const std::string& line) {
         if (which != "every") {
             line_reader n(which);
             const std::int64_t number = n.number();
-            if (number < 1) throw std::runtime_error("calls are counted from 1");
+            if (number < 1)
+                throw std::runtime_error("calls are counted from 1");
             fault.call_number = static_cast<std::uint64_t>(number);
         }
         fault.status = r.status();
@@ -156,7 +174,8 @@ void apply_line(layer_config& config, const std::string& line) {
     } else if (key == "platform") {
         scripted_platform platform;
         const std::string text = r.rest();
-        if (!text.empty()) platform.version_text = text;
+        if (!text.empty())
+            platform.version_text = text;
         config.platforms.push_back(std::move(platform));
         return;
     } else if (key == "device_ids_error") {
@@ -187,7 +206,8 @@ void apply_line(layer_config& config, const std::string& line) {
 }  // namespace
 
 const info_answer* layer_config::find_answer(function_id id, cl_uint param) const {
-    if (answers.empty()) return nullptr;
+    if (answers.empty())
+        return nullptr;
     const auto found = answers.find({id, param});
     return found == answers.end() ? nullptr : &found->second;
 }
@@ -197,11 +217,13 @@ layer_config parse_layer_config(std::istream& in) {
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const auto first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
+        if (first == std::string::npos || line[first] == '#')
+            continue;
         try {
             apply_line(config, line.substr(first));
         } catch (const std::exception& e) {
-            throw std::runtime_error("line " + std::to_string(number) + " \"" + line + "\": " + e.what());
+            throw std::runtime_error("line " + std::to_string(number) + " \"" + line +
+                                     "\": " + e.what());
         }
     }
     return config;
@@ -209,7 +231,8 @@ layer_config parse_layer_config(std::istream& in) {
 
 layer_config load_layer_config() {
     const char* path = std::getenv(config_variable);
-    if (path == nullptr || *path == '\0') return {};
+    if (path == nullptr || *path == '\0')
+        return {};
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "OpenCL test layer: cannot read the config file %s\n", path);

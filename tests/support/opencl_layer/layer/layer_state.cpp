@@ -8,7 +8,8 @@ layer_state& layer_state::instance() {
 }
 
 layer_state::layer_state() : config_(load_layer_config()), log_(config_.log_path) {
-    if (config_.scripted) return;
+    if (config_.scripted)
+        return;
     real_ = std::make_unique<real_opencl>();
     presentation_ = std::make_unique<device_presentation>(config_, *real_);
 }
@@ -16,7 +17,8 @@ layer_state::layer_state() : config_(load_layer_config()), log_(config_.log_path
 std::optional<cl_int> layer_state::fault_of_call(function_id id) {
     const std::uint64_t call = call_counts_[row_of(id)].fetch_add(1, std::memory_order_relaxed) + 1;
     for (const injected_fault& fault : config_.faults[row_of(id)])
-        if (fault.call_number == 0 || fault.call_number == call) return fault.status;
+        if (fault.call_number == 0 || fault.call_number == call)
+            return fault.status;
     return std::nullopt;
 }
 

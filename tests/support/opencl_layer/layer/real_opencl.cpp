@@ -1,8 +1,8 @@
 #include "real_opencl.h"
 
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <string>
 
 namespace norvel::opencl_layer {
@@ -10,14 +10,16 @@ namespace {
 
 // The Debian loader by its absolute path first, so that the search can never come back to
 // this layer; the ordinary search only as a fallback on other layouts.
-constexpr const char* loader_paths[] = {"/usr/lib/x86_64-linux-gnu/libOpenCL.so.1", "libOpenCL.so.1"};
+constexpr const char* loader_paths[] = {"/usr/lib/x86_64-linux-gnu/libOpenCL.so.1",
+                                        "libOpenCL.so.1"};
 
 }  // namespace
 
 real_opencl::real_opencl() {
     void* handle = nullptr;
     for (const char* path : loader_paths)
-        if ((handle = dlopen(path, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+        if ((handle = dlopen(path, RTLD_NOW | RTLD_LOCAL)) != nullptr)
+            break;
     if (handle == nullptr) {
         std::fprintf(stderr, "OpenCL test layer: cannot open the OpenCL loader libOpenCL.so.1\n");
         std::abort();

@@ -10,33 +10,34 @@
 namespace norvel::test {
 namespace {
 
-
 TEST(OpenCLLayerFaults, OnlyTheChosenCallFailsAndEveryCallIsLogged) {
     layer_child child;
     child.config().fail_call("clCreateBuffer", 2, CL_MEM_OBJECT_ALLOCATION_FAILURE);
     const std::string log = child.log_calls();
-    const child_result result = run_with_layer(
-        child,
-        [](const opencl_library& cl) {
-            const first_device d = find_first_device(cl);
-            cl_int status = CL_SUCCESS;
-            cl_context context = LAYER_FUNCTION(cl, clCreateContext)(nullptr, 1, &d.device, nullptr, nullptr, &status);
-            for (int i = 0; i < 3; ++i) {
-                status = 99;
-                cl_mem buffer = LAYER_FUNCTION(cl, clCreateBuffer)(context, CL_MEM_READ_WRITE, 64 + i, nullptr, &status);
-                std::printf("%s %d\n", buffer != nullptr ? "buffer" : "null", status);
-                if (buffer != nullptr) LAYER_FUNCTION(cl, clReleaseMemObject)(buffer);
-            }
-            LAYER_FUNCTION(cl, clReleaseContext)(context);
-            return 0;
-        });
+    const child_result result = run_with_layer(child, [](const opencl_library& cl) {
+        const first_device d = find_first_device(cl);
+        cl_int status = CL_SUCCESS;
+        cl_context context =
+            LAYER_FUNCTION(cl, clCreateContext)(nullptr, 1, &d.device, nullptr, nullptr, &status);
+        for (int i = 0; i < 3; ++i) {
+            status = 99;
+            cl_mem buffer = LAYER_FUNCTION(cl, clCreateBuffer)(context, CL_MEM_READ_WRITE, 64 + i,
+                                                               nullptr, &status);
+            std::printf("%s %d\n", buffer != nullptr ? "buffer" : "null", status);
+            if (buffer != nullptr)
+                LAYER_FUNCTION(cl, clReleaseMemObject)(buffer);
+        }
+        LAYER_FUNCTION(cl, clReleaseContext)(context);
+        return 0;
+    });
     ASSERT_EQ(result.exit_status, 0) << result.output;
     EXPECT_EQ(result.output, "buffer 0\nnull -4\nbuffer 0\n");
 
     std::vector<std::vector<std::uint64_t>> buffer_calls;
     for (const logged_call& call : read_call_log(log)) {
         EXPECT_EQ(call.concurrent, 0u);
-        if (call.function == "clCreateBuffer") buffer_calls.push_back(call.arguments);
+        if (call.function == "clCreateBuffer")
+            buffer_calls.push_back(call.arguments);
     }
     ASSERT_EQ(buffer_calls.size(), 3u);
     for (std::uint64_t i = 0; i < 3; ++i) {
@@ -49,7 +50,8 @@ TEST(OpenCLLayerFaults, OnlyTheChosenCallFailsAndEveryCallIsLogged) {
 
 TEST(OpenCLLayerFaults, InfoAnswersReplaceBytesOrReportedSize) {
     layer_child child;
-    child.config().answer_text("clGetDeviceInfo", CL_DEVICE_NAME, "layer device")
+    child.config()
+        .answer_text("clGetDeviceInfo", CL_DEVICE_NAME, "layer device")
         .answer_size("clGetDeviceInfo", CL_DEVICE_ADDRESS_BITS, 3)
         .answer_value("clGetDeviceInfo", CL_DEVICE_MAX_COMPUTE_UNITS, cl_uint{77})
         .answer_size("clGetDeviceInfo", CL_DEVICE_MAX_COMPUTE_UNITS, 2);
@@ -58,7 +60,8 @@ TEST(OpenCLLayerFaults, InfoAnswersReplaceBytesOrReportedSize) {
         const auto get_info = LAYER_FUNCTION(cl, clGetDeviceInfo);
         std::printf("name: %s\n", device_text(cl, d.device, CL_DEVICE_NAME).c_str());
         char small[4];
-        std::printf("too small: %d\n", get_info(d.device, CL_DEVICE_NAME, sizeof small, small, nullptr));
+        std::printf("too small: %d\n",
+                    get_info(d.device, CL_DEVICE_NAME, sizeof small, small, nullptr));
         std::size_t size = 0;
         cl_uint bits = 0;
         const cl_int status = get_info(d.device, CL_DEVICE_ADDRESS_BITS, sizeof bits, &bits, &size);
@@ -69,7 +72,8 @@ TEST(OpenCLLayerFaults, InfoAnswersReplaceBytesOrReportedSize) {
         return 0;
     });
     ASSERT_EQ(result.exit_status, 0) << result.output;
-    EXPECT_EQ(result.output, "name: layer device\ntoo small: -30\naddress bits: 0 3 64\nunits: 2 77\n");
+    EXPECT_EQ(result.output,
+              "name: layer device\ntoo small: -30\naddress bits: 0 3 64\nunits: 2 77\n");
 }
 
 TEST(OpenCLLayerFaults, EventsReportTheConfiguredFailure) {
@@ -78,13 +82,15 @@ TEST(OpenCLLayerFaults, EventsReportTheConfiguredFailure) {
     const child_result result = run_with_layer(child, [](const opencl_library& cl) {
         const first_device d = find_first_device(cl);
         cl_int status = CL_SUCCESS;
-        cl_context context = LAYER_FUNCTION(cl, clCreateContext)(nullptr, 1, &d.device, nullptr, nullptr, &status);
+        cl_context context =
+            LAYER_FUNCTION(cl, clCreateContext)(nullptr, 1, &d.device, nullptr, nullptr, &status);
         cl_event event = LAYER_FUNCTION(cl, clCreateUserEvent)(context, &status);
         LAYER_FUNCTION(cl, clSetUserEventStatus)(event, CL_COMPLETE);
         cl_int execution = 0;
-        LAYER_FUNCTION(cl, clGetEventInfo)(event, CL_EVENT_COMMAND_EXECUTION_STATUS, sizeof execution, &execution,
-                                           nullptr);
-        std::printf("status %d wait %d\n", execution, LAYER_FUNCTION(cl, clWaitForEvents)(1, &event));
+        LAYER_FUNCTION(cl, clGetEventInfo)
+        (event, CL_EVENT_COMMAND_EXECUTION_STATUS, sizeof execution, &execution, nullptr);
+        std::printf("status %d wait %d\n", execution,
+                    LAYER_FUNCTION(cl, clWaitForEvents)(1, &event));
         LAYER_FUNCTION(cl, clReleaseEvent)(event);
         LAYER_FUNCTION(cl, clReleaseContext)(context);
         return 0;

@@ -28,7 +28,8 @@ private:
 #define LAYER_FUNCTION(library, name) (library).get<decltype(&::name)>(#name)
 
 // Runs `body` in the child with the library dlopen("libOpenCL.so") gives it there.
-child_result run_with_layer(const layer_child& child, const std::function<int(const opencl_library&)>& body);
+child_result run_with_layer(const layer_child& child,
+                            const std::function<int(const opencl_library&)>& body);
 
 // The first platform and its first device, or the process ends with a message.
 struct first_device {
@@ -39,6 +40,7 @@ first_device find_first_device(const opencl_library& cl);
 
 // An info text (without its terminating zero), or "status N" when the query fails.
 std::string device_text(const opencl_library& cl, cl_device_id device, cl_device_info param);
-std::string platform_text(const opencl_library& cl, cl_platform_id platform, cl_platform_info param);
+std::string platform_text(const opencl_library& cl, cl_platform_id platform,
+                          cl_platform_info param);
 
 }  // namespace norvel::test

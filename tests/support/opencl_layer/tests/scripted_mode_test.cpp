@@ -21,19 +21,24 @@ int print_scripted_picture(const opencl_library& cl) {
     for (cl_platform_id platform : platforms) {
         std::printf("platform %s\n", platform_text(cl, platform, CL_PLATFORM_VERSION).c_str());
         cl_uint device_count = 0;
-        const cl_int status = LAYER_FUNCTION(cl, clGetDeviceIDs)(platform, CL_DEVICE_TYPE_ALL, 0, nullptr, &device_count);
+        const cl_int status = LAYER_FUNCTION(cl, clGetDeviceIDs)(platform, CL_DEVICE_TYPE_ALL, 0,
+                                                                 nullptr, &device_count);
         std::printf("devices %d %u\n", status, device_count);
         std::vector<cl_device_id> devices(device_count);
         if (device_count > 0)
-            LAYER_FUNCTION(cl, clGetDeviceIDs)(platform, CL_DEVICE_TYPE_ALL, device_count, devices.data(), nullptr);
+            LAYER_FUNCTION(cl, clGetDeviceIDs)
+        (platform, CL_DEVICE_TYPE_ALL, device_count, devices.data(), nullptr);
         for (cl_device_id device : devices) {
             std::size_t size = 0;
-            const cl_int info = LAYER_FUNCTION(cl, clGetDeviceInfo)(device, CL_DEVICE_VERSION, 0, nullptr, &size);
+            const cl_int info =
+                LAYER_FUNCTION(cl, clGetDeviceInfo)(device, CL_DEVICE_VERSION, 0, nullptr, &size);
             std::vector<char> bytes(size);
             if (info == CL_SUCCESS && size > 0)
-                LAYER_FUNCTION(cl, clGetDeviceInfo)(device, CL_DEVICE_VERSION, size, bytes.data(), nullptr);
+                LAYER_FUNCTION(cl, clGetDeviceInfo)
+            (device, CL_DEVICE_VERSION, size, bytes.data(), nullptr);
             std::printf("device %d %zu [", info, size);
-            for (const char c : bytes) std::printf("%c", c == '\0' ? '0' : c);
+            for (const char c : bytes)
+                std::printf("%c", c == '\0' ? '0' : c);
             std::printf("]\n");
         }
     }
@@ -42,7 +47,8 @@ int print_scripted_picture(const opencl_library& cl) {
 
 TEST(OpenCLLayerScripted, PlatformsAndDevicesComeFromTheConfig) {
     layer_child child;
-    child.config().scripted()
+    child.config()
+        .scripted()
         .add_platform("OpenCL 2.0 scripted")
         .add_device("OpenCL 1.2 first")
         .add_device("OpenCL 1")
@@ -70,7 +76,11 @@ TEST(OpenCLLayerScripted, PlatformsAndDevicesComeFromTheConfig) {
 
 TEST(OpenCLLayerScripted, EnumerationFailsWhenConfigured) {
     layer_child child;
-    child.config().scripted().add_platform().add_device("OpenCL 1.2 x").fail_every_call("clGetPlatformIDs", CL_OUT_OF_HOST_MEMORY);
+    child.config()
+        .scripted()
+        .add_platform()
+        .add_device("OpenCL 1.2 x")
+        .fail_every_call("clGetPlatformIDs", CL_OUT_OF_HOST_MEMORY);
     const child_result result = run_with_layer(child, print_scripted_picture);
     ASSERT_EQ(result.exit_status, 0) << result.output;
     EXPECT_EQ(result.output, "platforms -6 0\n");
@@ -78,30 +88,34 @@ TEST(OpenCLLayerScripted, EnumerationFailsWhenConfigured) {
 
 TEST(OpenCLLayerScripted, OtherCallsRecordTheirArgumentsAndReturnTheConfiguredValues) {
     layer_child child;
-    child.config().scripted()
+    child.config()
+        .scripted()
         .return_value("clCreateImage", 0x1234)
         .errcode("clCreateImage", CL_INVALID_IMAGE_DESCRIPTOR)
         .return_value("clFinish", static_cast<std::uint64_t>(CL_INVALID_COMMAND_QUEUE));
     const std::string log = child.log_calls();
-    const child_result result = run_with_layer(
-        child,
-        [](const opencl_library& cl) {
-            cl_int status = 99;
-            const auto context = reinterpret_cast<cl_context>(std::uintptr_t{0xC0});
-            cl_mem buffer = LAYER_FUNCTION(cl, clCreateBuffer)(context, CL_MEM_READ_ONLY, 4096, nullptr, &status);
-            std::printf("buffer %#llx %d\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(buffer)),
-                        status);
-            cl_mem image = LAYER_FUNCTION(cl, clCreateImage)(context, 0, nullptr, nullptr, nullptr, &status);
-            std::printf("image %#llx %d\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(image)),
-                        status);
-            std::printf("finish %d\n", LAYER_FUNCTION(cl, clFinish)(nullptr));
-            std::printf("flush %d\n", LAYER_FUNCTION(cl, clFlush)(nullptr));
-            LAYER_FUNCTION(cl, clSVMFree)(context, nullptr);
-            return 0;
-        });
+    const child_result result = run_with_layer(child, [](const opencl_library& cl) {
+        cl_int status = 99;
+        const auto context = reinterpret_cast<cl_context>(std::uintptr_t{0xC0});
+        cl_mem buffer =
+            LAYER_FUNCTION(cl, clCreateBuffer)(context, CL_MEM_READ_ONLY, 4096, nullptr, &status);
+        std::printf("buffer %#llx %d\n",
+                    static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(buffer)),
+                    status);
+        cl_mem image =
+            LAYER_FUNCTION(cl, clCreateImage)(context, 0, nullptr, nullptr, nullptr, &status);
+        std::printf("image %#llx %d\n",
+                    static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(image)),
+                    status);
+        std::printf("finish %d\n", LAYER_FUNCTION(cl, clFinish)(nullptr));
+        std::printf("flush %d\n", LAYER_FUNCTION(cl, clFlush)(nullptr));
+        LAYER_FUNCTION(cl, clSVMFree)(context, nullptr);
+        return 0;
+    });
     ASSERT_EQ(result.exit_status, 0) << result.output;
     char expected[128];
-    std::snprintf(expected, sizeof expected, "buffer %#llx 0\nimage 0x1234 -65\nfinish -36\nflush 0\n",
+    std::snprintf(expected, sizeof expected,
+                  "buffer %#llx 0\nimage 0x1234 -65\nfinish -36\nflush 0\n",
                   static_cast<unsigned long long>(scripted_fake_handle("clCreateBuffer")));
     EXPECT_EQ(result.output, expected);
 
@@ -121,16 +135,15 @@ TEST(OpenCLLayerScripted, TheLogShowsCallsThatOverlap) {
     layer_child child;
     child.config().scripted().delay_each_call(1000000);
     const std::string log = child.log_calls();
-    const child_result result = run_with_layer(
-        child,
-        [&log](const opencl_library& cl) {
-            std::thread slow([&] { LAYER_FUNCTION(cl, clFinish)(nullptr); });
-            // The slow call's line is written when it enters, before its delay.
-            while (read_call_log(log).empty()) std::this_thread::yield();
-            LAYER_FUNCTION(cl, clFlush)(nullptr);
-            slow.join();
-            return 0;
-        });
+    const child_result result = run_with_layer(child, [&log](const opencl_library& cl) {
+        std::thread slow([&] { LAYER_FUNCTION(cl, clFinish)(nullptr); });
+        // The slow call's line is written when it enters, before its delay.
+        while (read_call_log(log).empty())
+            std::this_thread::yield();
+        LAYER_FUNCTION(cl, clFlush)(nullptr);
+        slow.join();
+        return 0;
+    });
     ASSERT_EQ(result.exit_status, 0) << result.output;
     const std::vector<logged_call> calls = read_call_log(log);
     ASSERT_EQ(calls.size(), 2u);

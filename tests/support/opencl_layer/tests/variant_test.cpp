@@ -13,17 +13,19 @@ int check_entry_points(const opencl_library& cl, const std::string& omitted) {
     for (const char* name : {"clGetPlatformIDs", "clSetCommandQueueProperty", "clCreateSubDevices",
                              "clSetProgramReleaseCallback", "clGetHostTimer"}) {
         const bool present = cl.symbol(name) != nullptr;
-        if (present == (name == omitted)) return 20;
+        if (present == (name == omitted))
+            return 20;
     }
     return 0;
 }
 
 TEST(OpenCLLayerVariants, EachVariantLacksOnlyItsEntryPoint) {
-    for (const std::string omitted : {"", "clSetCommandQueueProperty", "clCreateSubDevices",
-                                      "clSetProgramReleaseCallback"}) {
+    for (const std::string omitted :
+         {"", "clSetCommandQueueProperty", "clCreateSubDevices", "clSetProgramReleaseCallback"}) {
         SCOPED_TRACE(omitted);
         const child_result result = run_with_layer(
-            layer_child().without(omitted), [&](const opencl_library& cl) { return check_entry_points(cl, omitted); });
+            layer_child().without(omitted),
+            [&](const opencl_library& cl) { return check_entry_points(cl, omitted); });
         EXPECT_EQ(result.exit_status, 0) << result.output;
     }
 }
@@ -32,7 +34,10 @@ TEST(OpenCLLayerVariants, AVariantStillForwardsToPocl) {
     const child_result result =
         run_with_layer(layer_child().without("clCreateSubDevices"), [](const opencl_library& cl) {
             cl_uint count = 0;
-            return LAYER_FUNCTION(cl, clGetPlatformIDs)(0, nullptr, &count) == CL_SUCCESS && count == 1 ? 0 : 1;
+            return LAYER_FUNCTION(cl, clGetPlatformIDs)(0, nullptr, &count) == CL_SUCCESS &&
+                           count == 1
+                       ? 0
+                       : 1;
         });
     EXPECT_EQ(result.exit_status, 0) << result.output;
 }

@@ -19,8 +19,10 @@ std::atomic<void*> last_freed{nullptr};
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (refuse_allocations.load()) throw std::bad_alloc();
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    if (refuse_allocations.load())
+        throw std::bad_alloc();
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
     throw std::bad_alloc();
 }
 
@@ -37,8 +39,8 @@ namespace norvel::test {
 namespace {
 
 TEST(state_construction, failing_gives_unrecoverable_error_and_is_tried_again) {
-    const libqv_run run =
-        run_libqv(libqv_setup(opencl_layer_config{}.scripted().add_platform().add_device("OpenCL 1.2")), [] {
+    const libqv_run run = run_libqv(
+        libqv_setup(opencl_layer_config{}.scripted().add_platform().add_device("OpenCL 1.2")), [] {
             auto* handle = new qv_call_handle{nullptr, 1};
             uint64_t count = 99;
             refuse_allocations.store(true);
@@ -55,7 +57,8 @@ TEST(state_construction, failing_gives_unrecoverable_error_and_is_tried_again) {
         });
     EXPECT_EQ(run.child.exit_status, 0) << run.child.output;
     const std::vector<std::string> info = messages(run.log, {"info"});
-    EXPECT_EQ(std::count(info.begin(), info.end(), "Completed initialization of libqv."), 1) << run.log_text;
+    EXPECT_EQ(std::count(info.begin(), info.end(), "Completed initialization of libqv."), 1)
+        << run.log_text;
 }
 
 }  // namespace

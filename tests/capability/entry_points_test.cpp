@@ -14,9 +14,11 @@ namespace {
 
 using qv::detail::opencl_entry_points;
 
-#define QV_OPENCL_FUNCTION(name, ...) \
-    template <class table>            \
-    concept has_accessor_##name = requires(const table& entry_points) { entry_points.name(); };
+#define QV_OPENCL_FUNCTION(name, ...)                                   \
+    template <class table>                                              \
+    concept has_accessor_##name = requires(const table& entry_points) { \
+        entry_points.name();                                            \
+    };
 #include "qv_opencl_functions.def"
 
 // Every function has an accessor except the two compiler-unload functions, which libqv never
@@ -28,12 +30,14 @@ constexpr int accessor_count = 0
 static_assert(accessor_count == 109);
 static_assert(!has_accessor_clUnloadCompiler<opencl_entry_points>);
 static_assert(!has_accessor_clUnloadPlatformCompiler<opencl_entry_points>);
-static_assert(has_accessor_clGetPlatformIDs<opencl_entry_points> && has_accessor_clCreateSubDevices<opencl_entry_points>);
+static_assert(has_accessor_clGetPlatformIDs<opencl_entry_points> &&
+              has_accessor_clCreateSubDevices<opencl_entry_points>);
 
 std::vector<std::string> icd_support_lines(const std::vector<log_entry>& log) {
     std::vector<std::string> lines;
     for (const std::string& message : messages(log, {"info"})) {
-        if (message.starts_with("OpenCL ICD version")) lines.push_back(message);
+        if (message.starts_with("OpenCL ICD version"))
+            lines.push_back(message);
     }
     return lines;
 }
@@ -55,7 +59,8 @@ class version_sets : public testing::TestWithParam<version_set_case> {};
 TEST_P(version_sets, need_every_function_of_the_set) {
     const version_set_case& c = GetParam();
     const libqv_run run = run_libqv(
-        libqv_setup(opencl_layer_config{}.scripted().add_platform().add_device("OpenCL 1.2")).without(c.lacking),
+        libqv_setup(opencl_layer_config{}.scripted().add_platform().add_device("OpenCL 1.2"))
+            .without(c.lacking),
         print_served_devices);
     ASSERT_EQ(run.child.exit_status, 0) << run.child.output;
     EXPECT_EQ(icd_support_lines(run.log), c.support_lines) << run.log_text;
@@ -64,28 +69,35 @@ TEST_P(version_sets, need_every_function_of_the_set) {
 
 INSTANTIATE_TEST_SUITE_P(
     installations, version_sets,
-    testing::Values(version_set_case{"", all_six}, version_set_case{"clSetCommandQueueProperty", all_six},
+    testing::Values(version_set_case{"", all_six},
+                    version_set_case{"clSetCommandQueueProperty", all_six},
                     version_set_case{"clCreateSubDevices", all_six},
                     version_set_case{"clSetProgramReleaseCallback",
                                      std::vector<std::string>(all_six.begin(), all_six.end() - 1)}),
-    [](const auto& info) { return *info.param.lacking ? std::string(info.param.lacking) : std::string("complete"); });
+    [](const auto& info) {
+        return *info.param.lacking ? std::string(info.param.lacking) : std::string("complete");
+    });
 
 TEST(missing_entry_point, fails_the_call_with_a_critical_line) {
     const libqv_run run = run_libqv(
-        libqv_setup(opencl_layer_config{}.scripted().add_platform().add_device("OpenCL 1.2")).without("clCreateSubDevices"),
+        libqv_setup(opencl_layer_config{}.scripted().add_platform().add_device("OpenCL 1.2"))
+            .without("clCreateSubDevices"),
         [] {
             qv_call_handle* handle = nullptr;
-            if (qv_create_call_handle(1, 1, &handle, nullptr) != QV_SUCCESS) return 2;
+            if (qv_create_call_handle(1, 1, &handle, nullptr) != QV_SUCCESS)
+                return 2;
             qv::argument_blocks::clCreateSubDevices block{};
             block.result = 12345;
             const qv_status status = qv_call_capability(
-                handle, qv::command_id<2>(qv::opencl_function::clCreateSubDevices), &block, nullptr);
+                handle, qv::command_id<2>(qv::opencl_function::clCreateSubDevices), &block,
+                nullptr);
             qv_close_call_handle(handle);
             return status == QV_UNRECOVERABLE_ERROR && block.result == 12345 ? 0 : 1;
         });
     EXPECT_EQ(run.child.exit_status, 0) << run.child.output;
     EXPECT_EQ(messages(run.log, {"critical"}),
-              std::vector<std::string>{"clCreateSubDevices was called but it is not supported by the ICD"})
+              std::vector<std::string>{
+                  "clCreateSubDevices was called but it is not supported by the ICD"})
         << run.log_text;
 }
 
@@ -97,22 +109,25 @@ TEST(profiling_mode, resolves_nothing_in_a_process_without_opencl) {
     const std::vector<std::string> info = messages(run.log, {"info"});
     ASSERT_GE(info.size(), 4u) << run.log_text;
     EXPECT_EQ(std::vector<std::string>(info.begin(), info.begin() + 4),
-              (std::vector<std::string>{"Attempting to load OpenCL library.", "libqv profiling mode enabled.",
-                                        "Started initialization of libqv.",
-                                        "OpenCL was detected, but either libqv does not support the detected "
-                                        "version, or symbols are missing from the ICD."}))
+              (std::vector<std::string>{
+                  "Attempting to load OpenCL library.", "libqv profiling mode enabled.",
+                  "Started initialization of libqv.",
+                  "OpenCL was detected, but either libqv does not support the detected "
+                  "version, or symbols are missing from the ICD."}))
         << run.log_text;
 }
 
 TEST(profiling_mode, resolves_the_functions_the_process_already_has) {
     const libqv_run run = run_libqv(libqv_setup::system_loader().set("QV_ENABLE_PROFILE", "1"), [] {
         // The system's loader, global as for a program linked against it; PoCL answers 3.0.
-        if (dlopen("libOpenCL.so.1", RTLD_NOW | RTLD_GLOBAL) == nullptr) return 2;
+        if (dlopen("libOpenCL.so.1", RTLD_NOW | RTLD_GLOBAL) == nullptr)
+            return 2;
         return print_served_devices();
     });
     ASSERT_EQ(run.child.exit_status, 0) << run.child.output;
     EXPECT_EQ(icd_support_lines(run.log), all_six) << run.log_text;
-    EXPECT_EQ(messages(run.log, {"warning"}), std::vector<std::string>{"Detected a device with an unknown OpenCL version."});
+    EXPECT_EQ(messages(run.log, {"warning"}),
+              std::vector<std::string>{"Detected a device with an unknown OpenCL version."});
 }
 
 }  // namespace

@@ -36,14 +36,16 @@ class logger_settings : public testing::TestWithParam<logger_case> {};
 TEST_P(logger_settings, choose_the_lines_and_their_place) {
     const logger_case& c = GetParam();
     libqv_setup setup(one_device());
-    for (const auto& [name, value] : c.settings) setup.set(name, value);
+    for (const auto& [name, value] : c.settings)
+        setup.set(name, value);
     const libqv_run run = run_libqv(setup, build_state);
     ASSERT_EQ(run.child.exit_status, 0) << run.child.output;
     EXPECT_EQ(run.child.output, "") << "nothing reaches the console";
     EXPECT_EQ(run.log_file_created, c.file_created);
     std::vector<std::string> levels;
     for (const log_entry& entry : run.log) {
-        if (levels.empty() || levels.back() != entry.level) levels.push_back(entry.level);
+        if (levels.empty() || levels.back() != entry.level)
+            levels.push_back(entry.level);
         EXPECT_EQ(entry.logger, "libvq");
     }
     EXPECT_EQ(levels, c.levels) << run.log_text;
@@ -53,17 +55,19 @@ const std::optional<std::string> unset;
 
 INSTANTIATE_TEST_SUITE_P(
     combinations, logger_settings,
-    testing::Values(logger_case{"nothing_set", {{"QV_LOG_LEVEL", unset}, {"QV_LOG_TARGET", unset}}, false, {}},
-                    logger_case{"level_without_target", {{"QV_LOG_TARGET", unset}}, false, {}},
-                    logger_case{"target_none", {{"QV_LOG_TARGET", "none"}}, false, {}},
-                    logger_case{"target_in_capitals", {{"QV_LOG_TARGET", "FILE"}}, false, {}},
-                    logger_case{"file_without_level", {{"QV_LOG_LEVEL", unset}}, true, {}},
-                    logger_case{"level_warning_is_off", {{"QV_LOG_LEVEL", "warning"}}, true, {}},
-                    logger_case{"level_in_capitals_is_off", {{"QV_LOG_LEVEL", "INFO"}}, true, {}},
-                    logger_case{"level_off", {{"QV_LOG_LEVEL", "off"}}, true, {}},
-                    logger_case{"info", {{"QV_LOG_LEVEL", "info"}}, true, {"info"}},
-                    logger_case{"error_hides_info", {{"QV_LOG_LEVEL", "error"}}, true, {}},
-                    logger_case{"trace", {{"QV_LOG_LEVEL", "trace"}}, true, {"trace", "info", "trace", "info"}}),
+    testing::Values(
+        logger_case{"nothing_set", {{"QV_LOG_LEVEL", unset}, {"QV_LOG_TARGET", unset}}, false, {}},
+        logger_case{"level_without_target", {{"QV_LOG_TARGET", unset}}, false, {}},
+        logger_case{"target_none", {{"QV_LOG_TARGET", "none"}}, false, {}},
+        logger_case{"target_in_capitals", {{"QV_LOG_TARGET", "FILE"}}, false, {}},
+        logger_case{"file_without_level", {{"QV_LOG_LEVEL", unset}}, true, {}},
+        logger_case{"level_warning_is_off", {{"QV_LOG_LEVEL", "warning"}}, true, {}},
+        logger_case{"level_in_capitals_is_off", {{"QV_LOG_LEVEL", "INFO"}}, true, {}},
+        logger_case{"level_off", {{"QV_LOG_LEVEL", "off"}}, true, {}},
+        logger_case{"info", {{"QV_LOG_LEVEL", "info"}}, true, {"info"}},
+        logger_case{"error_hides_info", {{"QV_LOG_LEVEL", "error"}}, true, {}},
+        logger_case{
+            "trace", {{"QV_LOG_LEVEL", "trace"}}, true, {"trace", "info", "trace", "info"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(log_file, is_appended_to) {
@@ -73,16 +77,19 @@ TEST(log_file, is_appended_to) {
     });
     ASSERT_EQ(run.child.exit_status, 0) << run.child.output;
     EXPECT_EQ(run.log_text.rfind("earlier line\n", 0), 0u) << run.log_text;
-    EXPECT_NE(run.log_text.find("[libvq] [info] Started initialization of libqv."), std::string::npos);
+    EXPECT_NE(run.log_text.find("[libvq] [info] Started initialization of libqv."),
+              std::string::npos);
 }
 
 TEST(log_file, that_cannot_be_opened_fails_no_call) {
     const libqv_run run = run_libqv(libqv_setup(one_device()), [] {
         // A working directory that no longer exists: the log file cannot be created.
         std::filesystem::create_directory("gone");
-        if (chdir("gone") != 0 || rmdir("../gone") != 0) return 2;
+        if (chdir("gone") != 0 || rmdir("../gone") != 0)
+            return 2;
         uint64_t count = 0;
-        if (qv_get_root_devices(0, nullptr, &count, nullptr) != QV_SUCCESS) return 3;
+        if (qv_get_root_devices(0, nullptr, &count, nullptr) != QV_SUCCESS)
+            return 3;
         return count == 1 ? 0 : 4;
     });
     EXPECT_EQ(run.child.exit_status, 0) << run.child.output;
@@ -98,8 +105,9 @@ TEST(console, writes_coloured_lines_to_standard_error) {
     });
     ASSERT_EQ(run.child.exit_status, 0) << run.child.output;
     EXPECT_FALSE(run.log_file_created);
-    EXPECT_NE(run.child.output.find("[libvq] [\033[32minfo\033[m] Started initialization of libqv."),
-              std::string::npos)
+    EXPECT_NE(
+        run.child.output.find("[libvq] [\033[32minfo\033[m] Started initialization of libqv."),
+        std::string::npos)
         << run.child.output;
     EXPECT_NE(run.child.output.find("Closing OpenCL library."), std::string::npos);
 }
@@ -112,7 +120,8 @@ TEST(settings, are_read_once_at_the_first_line) {
         return build_state();
     });
     ASSERT_EQ(run.child.exit_status, 0) << run.child.output;
-    EXPECT_NE(run.log_text.find("Started initialization of libqv."), std::string::npos) << run.log_text;
+    EXPECT_NE(run.log_text.find("Started initialization of libqv."), std::string::npos)
+        << run.log_text;
 }
 
 // libqv unloaded and loaded again registers its logger anew, and no logger of the unloaded
@@ -128,7 +137,8 @@ TEST(unload, leaves_the_log_to_the_next_load) {
         execl(LIBQV_RELOAD_PROBE, LIBQV_RELOAD_PROBE, static_cast<char*>(nullptr));
         return 127;
     });
-    const std::vector<std::string> info = messages(parse_log(read_file(layer.directory() + "/libqv.log")), {"info"});
+    const std::vector<std::string> info =
+        messages(parse_log(read_file(layer.directory() + "/libqv.log")), {"info"});
     EXPECT_EQ(child.exit_status, 0) << child.output;
     EXPECT_EQ(child.output, "status 0 devices 1\nunloaded\nstatus 0 devices 1\nunloaded\n");
     EXPECT_EQ(std::count(info.begin(), info.end(), "Started initialization of libqv."), 2);

@@ -84,7 +84,8 @@ TEST(qv_get_root_capability_nodes, report_the_platform_number) {
         EXPECT_EQ(node, 77u) << "capacity 0 writes no node";
         for (const qv_device_number unassociated : {0, 6}) {
             qv_error_record* error = untouched_error;
-            EXPECT_EQ(qv_get_root_capability_nodes(unassociated, 1, &node, &count, &error), QV_SUCCESS);
+            EXPECT_EQ(qv_get_root_capability_nodes(unassociated, 1, &node, &count, &error),
+                      QV_SUCCESS);
             EXPECT_EQ(count, 0u);
             EXPECT_EQ(error, nullptr);
         }
@@ -98,7 +99,8 @@ TEST(qv_find_capability_nodes, find_only_the_device_own_type) {
                 qv_node_number node = 0;
                 uint64_t count = 9;
                 qv_error_record* error = untouched_error;
-                EXPECT_EQ(qv_find_capability_nodes(device, type, 1, &node, &count, &error), QV_SUCCESS);
+                EXPECT_EQ(qv_find_capability_nodes(device, type, 1, &node, &count, &error),
+                          QV_SUCCESS);
                 const bool own = type == device_types[device - 1];
                 EXPECT_EQ(count, own ? 1u : 0u) << "device " << device << " type " << type;
                 EXPECT_EQ(node, own ? (device <= 3 ? 1u : 2u) : 0u);
@@ -107,10 +109,12 @@ TEST(qv_find_capability_nodes, find_only_the_device_own_type) {
         }
         qv_node_number node = 77;
         uint64_t count = 0;
-        EXPECT_EQ(qv_find_capability_nodes(1, QV_CAPABILITY_OPENCL_1_2, 0, &node, &count, nullptr), QV_SUCCESS);
+        EXPECT_EQ(qv_find_capability_nodes(1, QV_CAPABILITY_OPENCL_1_2, 0, &node, &count, nullptr),
+                  QV_SUCCESS);
         EXPECT_EQ(count, 1u);
         EXPECT_EQ(node, 77u);
-        EXPECT_EQ(qv_find_capability_nodes(6, QV_CAPABILITY_OPENCL_1_2, 1, &node, &count, nullptr), QV_SUCCESS);
+        EXPECT_EQ(qv_find_capability_nodes(6, QV_CAPABILITY_OPENCL_1_2, 1, &node, &count, nullptr),
+                  QV_SUCCESS);
         EXPECT_EQ(count, 0u);
     });
 }
@@ -121,7 +125,8 @@ TEST(qv_get_capability_node_info, answers_the_capability_type_only) {
             uint64_t type = 0;
             uint64_t size = 0;
             qv_error_record* error = untouched_error;
-            EXPECT_EQ(qv_get_capability_node_info(device, 42, QV_NODE_INFO_CAPABILITY_TYPE, 8, &type, &size, &error),
+            EXPECT_EQ(qv_get_capability_node_info(device, 42, QV_NODE_INFO_CAPABILITY_TYPE, 8,
+                                                  &type, &size, &error),
                       QV_SUCCESS);
             EXPECT_EQ(size, 8u);
             EXPECT_EQ(type, device_types[device - 1]);
@@ -129,14 +134,17 @@ TEST(qv_get_capability_node_info, answers_the_capability_type_only) {
         }
         uint32_t small = 0xAAAAAAAA;
         uint64_t size = 0;
-        EXPECT_EQ(qv_get_capability_node_info(1, 1, QV_NODE_INFO_CAPABILITY_TYPE, 4, &small, &size, nullptr),
+        EXPECT_EQ(qv_get_capability_node_info(1, 1, QV_NODE_INFO_CAPABILITY_TYPE, 4, &small, &size,
+                                              nullptr),
                   QV_SUCCESS);
         EXPECT_EQ(size, 8u);
         EXPECT_EQ(small, 0xAAAAAAAAu) << "a buffer below 8 bytes stays untouched";
         uint64_t value = 5;
-        for (const auto& [device, param] : {std::pair<uint64_t, uint64_t>{1, 2}, {1, 0}, {6, 1}, {0, 1}}) {
+        for (const auto& [device, param] :
+             {std::pair<uint64_t, uint64_t>{1, 2}, {1, 0}, {6, 1}, {0, 1}}) {
             size = 3;
-            EXPECT_EQ(qv_get_capability_node_info(device, 1, param, 8, &value, &size, nullptr), QV_SUCCESS);
+            EXPECT_EQ(qv_get_capability_node_info(device, 1, param, 8, &value, &size, nullptr),
+                      QV_SUCCESS);
             EXPECT_EQ(size, 0u);
             EXPECT_EQ(value, 5u);
         }
@@ -152,7 +160,8 @@ TEST(qv_create_call_handle, holds_the_opencl_device_and_its_number) {
             ASSERT_NE(handle, nullptr);
             const std::size_t platform = device <= 3 ? 0 : 1;
             const std::size_t index = device <= 3 ? device - 1 : device - 4;
-            EXPECT_EQ(reinterpret_cast<uint64_t>(handle->cl_device), scripted_device_handle(platform, index));
+            EXPECT_EQ(reinterpret_cast<uint64_t>(handle->cl_device),
+                      scripted_device_handle(platform, index));
             EXPECT_EQ(handle->device_number, device);
             EXPECT_EQ(error, nullptr);
             qv_close_call_handle(handle);
@@ -168,9 +177,8 @@ TEST(qv_create_call_handle, holds_the_opencl_device_and_its_number) {
 }
 
 TEST(qv_version, answers_without_loading_or_logging) {
-    const libqv_run run = run_libqv(libqv_setup(five_devices()).set("QV_LOG_LEVEL", "trace"), [] {
-        return qv_version() == QV_INTERFACE_VERSION ? 0 : 1;
-    });
+    const libqv_run run = run_libqv(libqv_setup(five_devices()).set("QV_LOG_LEVEL", "trace"),
+                                    [] { return qv_version() == QV_INTERFACE_VERSION ? 0 : 1; });
     EXPECT_EQ(run.child.exit_status, 0);
     EXPECT_FALSE(run.log_file_created) << run.log_text;
 }
@@ -186,19 +194,16 @@ TEST(trace_lines, frame_every_implemented_call_with_its_status) {
     });
     ASSERT_EQ(run.child.exit_status, 0) << run.child.output;
     const std::vector<std::string> expected{
-        "qv_close_call_handle: call begin",
-        "Attempting to load OpenCL library.",
-        "Started initialization of libqv.",
-        "qv_close_call_handle: call complete",
-        "qv_create_call_handle: call begin",
-        "qv_create_call_handle: call complete (code=-1)",
-        "qv_call_capability: call begin",
-        "qv_call_capability: call complete (code=-1)",
+        "qv_close_call_handle: call begin",  "Attempting to load OpenCL library.",
+        "Started initialization of libqv.",  "qv_close_call_handle: call complete",
+        "qv_create_call_handle: call begin", "qv_create_call_handle: call complete (code=-1)",
+        "qv_call_capability: call begin",    "qv_call_capability: call complete (code=-1)",
         "Started shutdown of libqv.",
     };
     std::vector<std::string> selected;
     for (const std::string& message : messages(run.log, {"trace", "info"})) {
-        if (std::find(expected.begin(), expected.end(), message) != expected.end()) selected.push_back(message);
+        if (std::find(expected.begin(), expected.end(), message) != expected.end())
+            selected.push_back(message);
     }
     EXPECT_EQ(selected, expected) << run.log_text;
 }

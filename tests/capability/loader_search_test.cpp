@@ -29,11 +29,16 @@ TEST_P(loader_search, tries_both_names) {
     const std::string layer_file = opencl_layer_directory() + "/libOpenCL.so";
     for (const auto& [file, loads] : {std::pair{"/libOpenCL.so", c.development_link_loads},
                                       std::pair{"/libOpenCL.so.1", c.runtime_name_loads}}) {
-        if (loads) std::filesystem::create_symlink(layer_file, directory + file);
-        else std::ofstream(directory + file).close();
+        if (loads)
+            std::filesystem::create_symlink(layer_file, directory + file);
+        else
+            std::ofstream(directory + file).close();
     }
     // The probe finds its OpenCL library through the search path, as an installed program does.
-    layer.no_preload().set("LD_LIBRARY_PATH", directory).set("QV_LOG_LEVEL", "info").set("QV_LOG_TARGET", "file");
+    layer.no_preload()
+        .set("LD_LIBRARY_PATH", directory)
+        .set("QV_LOG_LEVEL", "info")
+        .set("QV_LOG_TARGET", "file");
     layer.config().present_all("1.2");
     const child_result child = layer.run([] {
         execl(LIBQV_PROBE, LIBQV_PROBE, static_cast<char*>(nullptr));
@@ -45,18 +50,21 @@ TEST_P(loader_search, tries_both_names) {
     EXPECT_EQ(child.output, c.served);
     const std::vector<std::string> info = messages(parse_log(log_text), {"info"});
     const bool loaded = *c.served != '\0';
-    const std::vector<std::string> start{"Attempting to load OpenCL library.",
-                                         loaded ? "Started initialization of libqv." : "OpenCL was not loaded.  ICD was not found."};
+    const std::vector<std::string> start{
+        "Attempting to load OpenCL library.",
+        loaded ? "Started initialization of libqv." : "OpenCL was not loaded.  ICD was not found."};
     ASSERT_GE(info.size(), 2u) << log_text;
     EXPECT_EQ(std::vector<std::string>(info.begin(), info.begin() + 2), start) << log_text;
-    EXPECT_EQ(info.back(), loaded ? "Closing OpenCL library." : "Completed shutdown of libqv.") << log_text;
+    EXPECT_EQ(info.back(), loaded ? "Closing OpenCL library." : "Completed shutdown of libqv.")
+        << log_text;
 }
 
-INSTANTIATE_TEST_SUITE_P(names, loader_search,
-                         testing::Values(search_case{"development_link", true, false, "device 1 type 3 node 1\n"},
-                                         search_case{"runtime_name", false, true, "device 1 type 3 node 1\n"},
-                                         search_case{"neither", false, false, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    names, loader_search,
+    testing::Values(search_case{"development_link", true, false, "device 1 type 3 node 1\n"},
+                    search_case{"runtime_name", false, true, "device 1 type 3 node 1\n"},
+                    search_case{"neither", false, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvel::test

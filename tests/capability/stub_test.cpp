@@ -21,23 +21,48 @@ struct stub {
 
 const std::vector<stub>& stubs() {
     static const std::vector<stub> all{
-        {"qv_management_call", [](uint64_t* n, qv_error_record**) { return qv_management_call(1, nullptr, n); }, false},
+        {"qv_management_call",
+         [](uint64_t* n, qv_error_record**) { return qv_management_call(1, nullptr, n); }, false},
         {"qv_get_device_info",
-         [](uint64_t* n, qv_error_record** e) { return qv_get_device_info(1, 1, 0, nullptr, n, e); }, true},
+         [](uint64_t* n, qv_error_record** e) {
+             return qv_get_device_info(1, 1, 0, nullptr, n, e);
+         },
+         true},
         {"qv_get_device_children",
-         [](uint64_t* n, qv_error_record** e) { return qv_get_device_children(1, 0, nullptr, n, e); }, true},
+         [](uint64_t* n, qv_error_record** e) {
+             return qv_get_device_children(1, 0, nullptr, n, e);
+         },
+         true},
         {"qv_get_device_parents",
-         [](uint64_t* n, qv_error_record** e) { return qv_get_device_parents(1, 0, nullptr, n, e); }, true},
+         [](uint64_t* n, qv_error_record** e) {
+             return qv_get_device_parents(1, 0, nullptr, n, e);
+         },
+         true},
         {"qv_get_capability_info",
-         [](uint64_t* n, qv_error_record** e) { return qv_get_capability_info(1, 1, 0, nullptr, n, e); }, true},
+         [](uint64_t* n, qv_error_record** e) {
+             return qv_get_capability_info(1, 1, 0, nullptr, n, e);
+         },
+         true},
         {"qv_get_capability_node_children",
-         [](uint64_t* n, qv_error_record** e) { return qv_get_capability_node_children(1, 1, 0, nullptr, n, e); }, true},
+         [](uint64_t* n, qv_error_record** e) {
+             return qv_get_capability_node_children(1, 1, 0, nullptr, n, e);
+         },
+         true},
         {"qv_get_capability_node_parents",
-         [](uint64_t* n, qv_error_record** e) { return qv_get_capability_node_parents(1, 1, 0, nullptr, n, e); }, true},
-        {"qv_get_error_info", [](uint64_t* n, qv_error_record**) { return qv_get_error_info(nullptr, 1, 0, nullptr, n); },
+         [](uint64_t* n, qv_error_record** e) {
+             return qv_get_capability_node_parents(1, 1, 0, nullptr, n, e);
+         },
+         true},
+        {"qv_get_error_info",
+         [](uint64_t* n, qv_error_record**) {
+             return qv_get_error_info(nullptr, 1, 0, nullptr, n);
+         },
          false},
         {"qv_get_implementation_info",
-         [](uint64_t* n, qv_error_record** e) { return qv_get_implementation_info(1, 1, 1, 0, nullptr, n, e); }, true},
+         [](uint64_t* n, qv_error_record** e) {
+             return qv_get_implementation_info(1, 1, 1, 0, nullptr, n, e);
+         },
+         true},
         {"qv_free_error",
          [](uint64_t*, qv_error_record**) {
              qv_free_error(nullptr);
@@ -65,14 +90,17 @@ TEST(stubs, zero_their_out_parameters_log_once_and_build_no_state) {
     });
     EXPECT_EQ(run.child.exit_status, 0) << run.child.output;
     std::vector<std::string> expected;
-    for (const stub& s : stubs()) expected.push_back(s.name + ": unimplemented");
+    for (const stub& s : stubs())
+        expected.push_back(s.name + ": unimplemented");
     // Nothing else: no OpenCL loaded, no start-up or shutdown lines.
-    EXPECT_EQ(messages(run.log, {"trace", "info", "warning", "error", "critical"}), expected) << run.log_text;
+    EXPECT_EQ(messages(run.log, {"trace", "info", "warning", "error", "critical"}), expected)
+        << run.log_text;
 }
 
 TEST(stubs, accept_null_out_parameters) {
     const libqv_run run = run_libqv(libqv_setup(), [] {
-        for (const stub& s : stubs()) EXPECT_EQ(s.call(nullptr, nullptr), QV_SUCCESS) << s.name;
+        for (const stub& s : stubs())
+            EXPECT_EQ(s.call(nullptr, nullptr), QV_SUCCESS) << s.name;
         return testing::Test::HasFailure() ? 1 : 0;
     });
     EXPECT_EQ(run.child.exit_status, 0) << run.child.output;

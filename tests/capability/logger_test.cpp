@@ -31,9 +31,9 @@ struct logger_case {
     std::vector<std::string> levels;  // the levels of the lines in the file, or empty
 };
 
-class LoggerSettings : public testing::TestWithParam<logger_case> {};
+class logger_settings : public testing::TestWithParam<logger_case> {};
 
-TEST_P(LoggerSettings, ChooseTheLinesAndTheirPlace) {
+TEST_P(logger_settings, choose_the_lines_and_their_place) {
     const logger_case& c = GetParam();
     libqv_setup setup(one_device());
     for (const auto& [name, value] : c.settings)
@@ -54,7 +54,7 @@ TEST_P(LoggerSettings, ChooseTheLinesAndTheirPlace) {
 const std::optional<std::string> unset;
 
 INSTANTIATE_TEST_SUITE_P(
-    Combinations, LoggerSettings,
+    combinations, logger_settings,
     testing::Values(
         logger_case{"nothing_set", {{"QV_LOG_LEVEL", unset}, {"QV_LOG_TARGET", unset}}, false, {}},
         logger_case{"level_without_target", {{"QV_LOG_TARGET", unset}}, false, {}},
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
             "trace", {{"QV_LOG_LEVEL", "trace"}}, true, {"trace", "info", "trace", "info"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LogFile, IsAppendedTo) {
+TEST(log_file, is_appended_to) {
     const libqv_run run = run_libqv(libqv_setup(one_device()), [] {
         std::ofstream("libqv.log") << "earlier line\n";
         return build_state();
@@ -81,7 +81,7 @@ TEST(LogFile, IsAppendedTo) {
               std::string::npos);
 }
 
-TEST(LogFile, ThatCannotBeOpenedFailsNoCall) {
+TEST(log_file, that_cannot_be_opened_fails_no_call) {
     const libqv_run run = run_libqv(libqv_setup(one_device()), [] {
         // A working directory that no longer exists: the log file cannot be created.
         std::filesystem::create_directory("gone");
@@ -96,7 +96,7 @@ TEST(LogFile, ThatCannotBeOpenedFailsNoCall) {
     EXPECT_FALSE(run.log_file_created);
 }
 
-TEST(Console, WritesColouredLinesToStandardError) {
+TEST(console, writes_coloured_lines_to_standard_error) {
     const libqv_run run = run_libqv(libqv_setup(one_device()).set("QV_LOG_TARGET", "console"), [] {
         // Standard output goes nowhere: whatever the child shows came through standard error.
         const int null_output = open("/dev/null", O_WRONLY);
@@ -112,7 +112,7 @@ TEST(Console, WritesColouredLinesToStandardError) {
     EXPECT_NE(run.child.output.find("Closing OpenCL library."), std::string::npos);
 }
 
-TEST(Settings, AreReadOnceAtTheFirstLine) {
+TEST(settings, are_read_once_at_the_first_line) {
     const libqv_run run = run_libqv(libqv_setup(one_device()), [] {
         qv_management_call(0, nullptr, nullptr);
         setenv("QV_LOG_LEVEL", "off", 1);
@@ -126,7 +126,7 @@ TEST(Settings, AreReadOnceAtTheFirstLine) {
 
 // libqv unloaded and loaded again registers its logger anew, and no logger of the unloaded
 // library is left behind for the process's exit to destroy.
-TEST(Unload, LeavesTheLogToTheNextLoad) {
+TEST(unload, leaves_the_log_to_the_next_load) {
     layer_child layer;
     layer.config() = one_device();
     layer.no_preload()

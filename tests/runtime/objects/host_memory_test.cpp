@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "log_in_child.h"
+
 namespace {
 
 using norvel::talvo::library::host_memory;
@@ -219,6 +221,27 @@ TEST(HostMemoryTest, AllocatingTwiceReplacesTheStorageAndOneFreeReleasesIt) {
     EXPECT_EQ(failure_of([&] { memory.free(); }),
               "Attempting to free memory from a host memory object that does not have any memory "
               "allocated.  Is this a double-free?");
+}
+
+TEST(HostMemoryTest, DestroyingHeldStorageWarnsOnce) {
+    const std::string log = norvel::talvo::library::warnings_logged_by([] {
+        host_memory freed;
+        freed.set_allocation(uint32_type, 2);
+        freed.allocate();
+        freed.free();
+        host_memory view;
+        view.set_allocation(static_cast<void*>(nullptr), uint32_type, 2);
+        host_memory held;
+        held.set_allocation(uint32_type, 2);
+        held.allocate();
+        return 0;
+    });
+    EXPECT_EQ(norvel::talvo::library::occurrences(
+                  log,
+                  "Destroying a host memory object that contains allocated memory.  TALVO will "
+                  "release the memory, but free() should have been called."),
+              1u)
+        << log;
 }
 
 TEST(HostMemoryTest, AByteSizeAbove64BitsIsRefused) {

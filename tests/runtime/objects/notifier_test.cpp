@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "child_process.h"
+#include "log_in_child.h"
 
 namespace {
 
@@ -97,27 +97,23 @@ TEST(NotifierTest, CopiesShareOneState) {
 }
 
 TEST(NotifierTest, ANotifierNeverClosedWarnsOnceAndAClosedOneNothing) {
-    const std::string directory = norvel::test::make_temporary_directory();
-    const auto result = norvel::test::run_in_child(
-        {{{"TALVO_LOG_LEVEL", "warn"}, {"TALVO_LOG_TARGET", "file"}}, directory}, [] {
-            {
-                notifier closed;
-                closed.close();
-            }
-            {
-                notifier never_closed;
-                const notifier copy = never_closed;
-            }
-            return 0;
-        });
-    ASSERT_EQ(result.exit_status, 0) << result.output;
-    const std::string log = norvel::test::read_file(directory + "/talvo.log");
-    const std::string warning =
-        "Destroying notifier that was never closed.  The notifier should have been closed.";
-    const auto first = log.find(warning);
-    ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_EQ(log.find(warning, first + 1), std::string::npos) << log;
-    EXPECT_NE(log.find("[warning] " + warning), std::string::npos) << log;
+    const std::string log = norvel::talvo::library::warnings_logged_by([] {
+        {
+            notifier closed;
+            closed.close();
+        }
+        {
+            notifier never_closed;
+            const notifier copy = never_closed;
+        }
+        return 0;
+    });
+    EXPECT_EQ(norvel::talvo::library::occurrences(
+                  log,
+                  "] [warning] Destroying notifier that was never closed.  The notifier "
+                  "should have been closed.\n"),
+              1u)
+        << log;
 }
 
 }  // namespace

@@ -1,57 +1,34 @@
-// The only translation unit of the runtime that includes spdlog.
+// The runtime's names on top of the shared logging set-up. The only translation unit of the
+// runtime that includes spdlog, for the binding logger's pattern and the string argument.
 #include "objects/logger.h"
 
-#include <cstdlib>
-#include <memory>
-#include <string_view>
-#include <utility>
-
 #include <spdlog/logger.h>
-#include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/sinks/null_sink.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
-#include <spdlog/spdlog.h>
 
 #include "common/log_singleton.h"
+#include "logging/library_log.h"
 
 namespace norvel::talvo::library {
 namespace {
 
-constexpr const char* logger_name = "talvo";
 constexpr const char* line_pattern = "[%Y-%m-%d %T] [thread %t] [%n] [%l] %v";
 
-std::string_view environment_or(const char* name, std::string_view fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string_view(value) : fallback;
-}
+constexpr logging::log_settings settings{
+    .level_variable = "TALVO_LOG_LEVEL",
+    .target_variable = "TALVO_LOG_TARGET",
+    .file_name = "talvo.log",
+    .logger_name = "talvo",
+    .discarding_name = "talvo",
+    .registered = true,
+    .pattern = line_pattern,
+};
 
-// Exact lower-case words only: "warning", "off" or capitals turn logging off.
-spdlog::level::level_enum level_from_text(std::string_view text) {
-    constexpr std::pair<std::string_view, spdlog::level::level_enum> levels[] = {
-        {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug},
-        {"info", spdlog::level::info},   {"warn", spdlog::level::warn},
-        {"error", spdlog::level::err},   {"critical", spdlog::level::critical},
-    };
-    for (const auto& [word, level] : levels) {
-        if (text == word)
-            return level;
-    }
-    return spdlog::level::off;
-}
-
-std::shared_ptr<spdlog::logger> make_logger(std::string_view target) {
-    if (target == "file")
-        return spdlog::basic_logger_mt(logger_name, "talvo.log", false);
-    if (target == "console")
-        return spdlog::stderr_color_mt(logger_name);
-    // Discarding costs nothing and needs no lock; it stays out of the registry.
-    return std::make_shared<spdlog::logger>(logger_name,
-                                            std::make_shared<spdlog::sinks::null_sink_st>());
-}
+// Outlives the holder: a line written at exit after the holder is gone is dropped here.
+constinit logging::log_gate gate;
 
 // spdlog's registry is process-wide (spdlog is a shared library), so the pattern is set on this
-// library's own loggers only: the application's loggers keep their style. The binding inside
-// this library keeps its logger out of the registry; it gets the pattern here.
+// library's own loggers only and the application's keep their style. The binding carried in
+// this library keeps its logger out of the registry; it gets the pattern here, built now so
+// that no line of it goes out in another style.
 void style_binding_logger() noexcept {
     try {
         quarn::internal::get_quarn_logger()->set_pattern(line_pattern);
@@ -61,35 +38,29 @@ void style_binding_logger() noexcept {
 
 class logger_singleton {
 public:
-    logger_singleton() {
-        const std::string_view level = environment_or("TALVO_LOG_LEVEL", "off");
-        const std::string_view target = environment_or("TALVO_LOG_TARGET", "none");
-        logger_ = make_logger(target);
-        logger_->set_pattern(line_pattern);
-        logger_->set_level(level_from_text(level));
-        style_binding_logger();
-    }
-    ~logger_singleton() {
-        // Leaves the name free, so that this library loaded again in the same process can
-        // register its logger anew.
-        try {
-            if (spdlog::get(logger_name) == logger_)
-                spdlog::drop(logger_name);
-        } catch (...) {
-        }
-    }
-    logger_singleton(const logger_singleton&) = delete;
-    logger_singleton& operator=(const logger_singleton&) = delete;
+    logger_singleton() : log_(settings, gate) { style_binding_logger(); }
 
-    spdlog::logger* get() const noexcept { return logger_.get(); }
+    spdlog::logger* get() const noexcept { return &log_.logger(); }
 
 private:
-    std::shared_ptr<spdlog::logger> logger_;
+    logging::log_holder log_;
 };
 
 logger_singleton& get_logger_singleton() {
     static logger_singleton instance;
     return instance;
+}
+
+// The logger for a line at this level, or null when the line is not wanted or the logger
+// cannot be had.
+spdlog::logger* logger_for(logging::level line) noexcept {
+    if (!gate.passes(line))
+        return nullptr;
+    try {
+        return get_logger();
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -99,29 +70,31 @@ spdlog::logger* get_logger() {
 }
 
 void log_critical(const char* message) noexcept {
-    try {
-        get_logger()->log(spdlog::level::critical, spdlog::string_view_t(message));
-    } catch (...) {
-    }
+    if (spdlog::logger* logger = logger_for(logging::level::critical))
+        logging::write(*logger, logging::level::critical, message);
 }
 
 void log_warning(const char* message) noexcept {
-    try {
-        get_logger()->log(spdlog::level::warn, spdlog::string_view_t(message));
-    } catch (...) {
-    }
+    if (spdlog::logger* logger = logger_for(logging::level::warn))
+        logging::write(*logger, logging::level::warn, message);
 }
 
 void log_error(const char* format, const char* argument) noexcept {
+    spdlog::logger* logger = logger_for(logging::level::error);
+    if (logger == nullptr)
+        return;
     try {
-        get_logger()->error(fmt::runtime(format), argument);
+        logger->error(fmt::runtime(format), argument);
     } catch (...) {
     }
 }
 
 void log_info(const char* format, std::uint64_t count) noexcept {
+    spdlog::logger* logger = logger_for(logging::level::info);
+    if (logger == nullptr)
+        return;
     try {
-        get_logger()->info(fmt::runtime(format), count);
+        logger->info(fmt::runtime(format), count);
     } catch (...) {
     }
 }

@@ -1,6 +1,7 @@
 // Typed access to one element of an array of any data type.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -23,8 +24,6 @@ using lane_value_t =
 // One vector element with all its stored lanes; a 3-lane vector carries its padding lane.
 template <lane_type Lane, std::uint64_t Width>
 struct vector_value {
-    static constexpr lane_type lane = Lane;
-    static constexpr std::uint64_t width = Width;
     lane_value_t<Lane> lanes[Width == 3 ? 4 : Width];
 };
 

@@ -5,6 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/check-format.sh"
+"$root/scripts/check-generated.sh"
 
 jobs=$(nproc)
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
@@ -14,4 +15,5 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 (cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs")
 
 "$root/scripts/build.sh" "$root/build"
+"$root/scripts/check-test-labels.sh" "$root/build"
 cd "$root/build" && ctest --output-on-failure -j "$jobs"

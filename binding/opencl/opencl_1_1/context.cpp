@@ -1,3 +1,4 @@
+// Generated from templates/context.cpp.in by python3 binding/opencl/generate.py; do not edit.
 // The compiled body of the OpenCL 1.1 context: its class templates are instantiated here,
 // once.
 #include "opencl/opencl_1_1/context.h"

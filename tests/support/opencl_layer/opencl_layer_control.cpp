@@ -120,6 +120,11 @@ opencl_layer_config& opencl_layer_config::fail_device_info(std::int32_t status) 
     return line("device_info_error " + number(status));
 }
 
+opencl_layer_config& opencl_layer_config::answer_device_bytes(std::uint32_t param,
+                                                              std::string_view bytes) {
+    return line("device_answer " + param_text(param) + " " + hex(bytes));
+}
+
 opencl_layer_config& opencl_layer_config::return_value(std::string_view function,
                                                        std::uint64_t value) {
     return line("return " + std::string(function) + " " + std::to_string(value));

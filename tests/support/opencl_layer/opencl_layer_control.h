@@ -47,6 +47,13 @@ public:
     opencl_layer_config& add_device(std::string_view version_text);
     opencl_layer_config& add_device_bytes(std::string_view version_bytes);
     opencl_layer_config& fail_device_info(std::int32_t status);
+    // The last device answers clGetDeviceInfo(param) with these bytes.
+    opencl_layer_config& answer_device_bytes(std::uint32_t param, std::string_view bytes);
+    template <class T>
+    opencl_layer_config& answer_device_value(std::uint32_t param, const T& value) {
+        return answer_device_bytes(
+            param, std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
+    }
     opencl_layer_config& return_value(std::string_view function, std::uint64_t value);
     opencl_layer_config& errcode(std::string_view function, std::int32_t status);
     opencl_layer_config& delay_each_call(unsigned microseconds);

@@ -34,6 +34,7 @@ struct info_answer {
 struct scripted_device {
     std::string version_bytes;
     std::optional<cl_int> info_error;
+    std::map<cl_uint, std::string> answers;  // clGetDeviceInfo params answered for this device
 };
 
 struct scripted_platform {

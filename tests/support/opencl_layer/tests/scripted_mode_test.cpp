@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -84,6 +85,33 @@ TEST(OpenCLLayerScripted, EnumerationFailsWhenConfigured) {
     const child_result result = run_with_layer(child, print_scripted_picture);
     ASSERT_EQ(result.exit_status, 0) << result.output;
     EXPECT_EQ(result.output, "platforms -6 0\n");
+}
+
+TEST(OpenCLLayerScripted, DeviceAnswersBelongToTheirDevice) {
+    layer_child child;
+    child.config()
+        .scripted()
+        .add_platform()
+        .add_device("OpenCL 1.2 a")
+        .answer_device_bytes(CL_DEVICE_NAME, std::string("first\0", 6))
+        .add_device("OpenCL 1.2 b")
+        .answer_device_bytes(CL_DEVICE_NAME, std::string("second\0", 7))
+        .answer_device_value(CL_DEVICE_VENDOR_ID, cl_uint{7});
+    const child_result result = run_with_layer(child, [](const opencl_library& cl) {
+        cl_platform_id platform = nullptr;
+        LAYER_FUNCTION(cl, clGetPlatformIDs)(1, &platform, nullptr);
+        cl_device_id devices[2] = {};
+        LAYER_FUNCTION(cl, clGetDeviceIDs)(platform, CL_DEVICE_TYPE_ALL, 2, devices, nullptr);
+        cl_uint vendor = 0;
+        const cl_int status = LAYER_FUNCTION(cl, clGetDeviceInfo)(devices[1], CL_DEVICE_VENDOR_ID,
+                                                                  sizeof vendor, &vendor, nullptr);
+        std::printf("%s %s %s %d %u\n", device_text(cl, devices[0], CL_DEVICE_NAME).c_str(),
+                    device_text(cl, devices[1], CL_DEVICE_NAME).c_str(),
+                    device_text(cl, devices[1], CL_DEVICE_VERSION).c_str(), status, vendor);
+        return 0;
+    });
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(result.output, "first second OpenCL 1.2 b 0 7\n");
 }
 
 TEST(OpenCLLayerScripted, OtherCallsRecordTheirArgumentsAndReturnTheConfiguredValues) {

@@ -58,6 +58,10 @@ opencl_layer_config& opencl_layer_config::present_device(std::size_t index,
     return line("present " + std::to_string(index) + " " + std::string(version));
 }
 
+opencl_layer_config& opencl_layer_config::log_partition_properties() {
+    return line("log_partition_properties on");
+}
+
 opencl_layer_config& opencl_layer_config::device_timers() {
     return line("device_timers on");
 }

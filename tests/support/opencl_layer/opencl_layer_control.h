@@ -23,6 +23,8 @@ public:
     opencl_layer_config& present_all(std::string_view version);  // "1.0" ... "2.2"
     opencl_layer_config& present_device(std::size_t index, std::string_view version);
     opencl_layer_config& device_timers();
+    // clCreateSubDevices lines of the call log end with the words of the property list.
+    opencl_layer_config& log_partition_properties();
     opencl_layer_config& fail_call(std::string_view function, std::uint64_t call_number,
                                    std::int32_t status);
     opencl_layer_config& fail_every_call(std::string_view function, std::int32_t status);

@@ -140,6 +140,11 @@ void apply_line(layer_config& config, const std::string& line) {
                 throw std::runtime_error("negative device index");
             config.presented_by_device[static_cast<std::size_t>(i)] = v;
         }
+    } else if (key == "log_partition_properties") {
+        const std::string on = r.word();
+        if (on != "on" && on != "off")
+            throw std::runtime_error("expected on or off: " + on);
+        config.log_partition_properties = on == "on";
     } else if (key == "device_timers") {
         const std::string on = r.word();
         if (on != "on" && on != "off")

@@ -159,6 +159,32 @@ TEST(OpenCLLayerScripted, OtherCallsRecordTheirArgumentsAndReturnTheConfiguredVa
     EXPECT_EQ(calls[4].function, "clSVMFree");
 }
 
+TEST(OpenCLLayerScripted, TheLogCanShowPartitionPropertyListsAsOpenclReadsThem) {
+    layer_child child;
+    child.config().scripted().log_partition_properties();
+    const std::string log = child.log_calls();
+    const child_result result = run_with_layer(child, [](const opencl_library& cl) {
+        const auto create = LAYER_FUNCTION(cl, clCreateSubDevices);
+        // The words after each list's end are not read.
+        const cl_device_partition_property by_counts[] = {
+            CL_DEVICE_PARTITION_BY_COUNTS, 2, 1, 0, 0, 99};
+        const cl_device_partition_property equally[] = {CL_DEVICE_PARTITION_EQUALLY, 4, 0, 99};
+        cl_uint count = 0;
+        create(nullptr, by_counts, 0, nullptr, &count);
+        create(nullptr, equally, 0, nullptr, &count);
+        create(nullptr, nullptr, 0, nullptr, &count);
+        return 0;
+    });
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    std::vector<std::vector<std::uint64_t>> lists;
+    for (const logged_call& call : read_call_log(log))
+        lists.emplace_back(call.arguments.begin() + 5, call.arguments.end());
+    EXPECT_EQ(
+        lists,
+        (std::vector<std::vector<std::uint64_t>>{
+            {CL_DEVICE_PARTITION_BY_COUNTS, 2, 1, 0, 0}, {CL_DEVICE_PARTITION_EQUALLY, 4, 0}, {}}));
+}
+
 TEST(OpenCLLayerScripted, TheLogShowsCallsThatOverlap) {
     layer_child child;
     child.config().scripted().delay_each_call(1000000);

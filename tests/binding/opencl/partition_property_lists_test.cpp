@@ -46,6 +46,10 @@ std::vector<split_case<typename Version::device>> split_cases() {
          [](device& d) { d.partition_by_affinity(affinity_domain::numa); },
          {0x1088, 1, 0},
          false},
+        {"by the next partitionable domain",
+         [](device& d) { d.partition_by_affinity(affinity_domain::next_partitionable); },
+         {0x1088, 32, 0},
+         false},
     };
 }
 

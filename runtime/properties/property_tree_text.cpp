@@ -2,7 +2,6 @@
 #include "properties/property_tree_text.h"
 
 #include <cstdint>
-#include <sstream>
 
 #include "properties/data_type_name.h"
 #include "properties/element_text.h"
@@ -18,37 +17,36 @@ struct text_fields {
     bool value;
 };
 
-void render(std::ostream& out, const property_base& node, bool children,
-            const text_fields& fields) {
+void render(std::string& out, const property_base& node, bool children, const text_fields& fields) {
     if (node.is_empty()) {
         return;
     }
     if (fields.name) {
-        out << "Name          : " << node.distinct_name() << '\n';
+        out += "Name          : " + node.distinct_name() + '\n';
     }
     if (fields.friendly_name) {
-        out << "Friendly Name : " << node.friendly_name() << '\n';
+        out += "Friendly Name : " + node.friendly_name() + '\n';
     }
     if (fields.description) {
-        out << "Description   : " << node.description() << '\n';
+        out += "Description   : " + node.description() + '\n';
     }
     const std::uint64_t count = node.has_data() ? node.num_elements() : 0;
     if (count > 0) {
         if (fields.type) {
-            out << "Type          : " << data_type_name(node) << '\n';
+            out += "Type          : " + data_type_name(node) + '\n';
         }
         if (fields.value && count == 1) {
-            out << "Value         : " << element_string_at(node, 0) << '\n';
+            out += "Value         : " + element_string_at(node, 0) + '\n';
         } else if (fields.value) {
-            out << "Value         : { \n";
+            out += "Value         : { \n";
             for (std::uint64_t i = 0; i < count; ++i) {
-                out << std::string(21, ' ') << '[' << i << "]  " << element_string_at(node, i)
-                    << '\n';
+                out += std::string(21, ' ') + '[' + std::to_string(i) + "]  " +
+                       element_string_at(node, i) + '\n';
             }
-            out << std::string(16, ' ') << "} ";
+            out += std::string(16, ' ') + "} ";
         }
     }
-    out << '\n';
+    out += '\n';
     if (children) {
         for (const std::shared_ptr<property_base>& child : node.get_all_children_properties()) {
             render(out, *child, true, fields);
@@ -64,9 +62,9 @@ std::string property_tree_text(const std::shared_ptr<property_base>& node, bool 
     if (node->is_empty() || !(name || friendly_name || type || description || value)) {
         return {};
     }
-    std::ostringstream out;
+    std::string out;
     render(out, *node, children, fields);
-    return out.str();
+    return out;
 }
 
 }  // namespace norvel::talvo::library

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clinfo_device.h"
@@ -418,6 +419,38 @@ TYPED_TEST(DeviceTreeTest, FailingQueryEndsTheRenderingAndTheNextOneWorks) {
         walk(root, 0, lines);
         const std::vector<std::size_t> walked{77, 90, 97, 118, 121, 121};
         checks.expect(lines.size() == walked[version::index], "the next walk is incomplete");
+        return checks.exit_status();
+    });
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+}
+
+TYPED_TEST(DeviceTreeTest, ThreadsRenderOneDeviceAtOnce) {
+    using version = TypeParam;
+    test::layer_child child;
+    child.config().present_all(version::presented);
+    const test::child_result result = child.run([&] {
+        const auto device = version::first_device();
+        if (!device) {
+            return 3;
+        }
+        const auto render = [&] { return property_tree_xml(device->get_property({"ROOT"}), true); };
+        const std::string alone = render();
+        std::vector<std::string> rendered(4);
+        std::vector<std::thread> threads;
+        for (std::string& text : rendered) {
+            threads.emplace_back([&] {
+                for (int i = 0; i < 10; ++i) {
+                    text = render();
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        child_checks checks;
+        for (const std::string& text : rendered) {
+            checks.expect(text == alone, "a thread rendered another tree");
+        }
         return checks.exit_status();
     });
     EXPECT_EQ(result.exit_status, 0) << result.output;

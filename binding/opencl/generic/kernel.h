@@ -91,8 +91,8 @@ public:
 
     // Shared virtual memory (2.0 on): a pointer argument, the pointers the kernel reaches
     // without an argument, and whether it may reach all of the host's memory.
-    void set_svm_argument(std::uint32_t index, const void* pointer) requires
-        present_in<Traits, v2_0, v2_2>;
+    void set_svm_argument(std::uint32_t index,
+                          const void* pointer) requires present_in<Traits, v2_0, v2_2>;
     void set_svm_pointers(const std::vector<void*>& pointers) requires
         present_in<Traits, v2_0, v2_2>;
     void set_fine_grain_system_flag(bool enabled) requires present_in<Traits, v2_0, v2_2>;
@@ -102,44 +102,45 @@ public:
     // A new OpenCL kernel that starts with this one's arguments and execution information.
     typename Traits::kernel copy() const requires present_in<Traits, v2_1, v2_2>;
 
-    // TODO-CONTEXT get_context
+    // The kernel's context and program, each holding a reference of its own.
+    typename Traits::context get_context() const;
     typename Traits::program get_program() const;
 
     // Every getter asks OpenCL anew; nothing is cached.
 #define NORVEL_KERNEL_GETTER(getter, query_name, query, shape, first, last) \
     shape_result<shapes::shape, Traits> getter() const requires present_in<Traits, first, last>;
 #define NORVEL_KERNEL_WORK_GROUP_GETTER(getter, query_name, query, shape, first, last) \
-    shape_result<shapes::shape, Traits> getter(const device& on) const                 \
-        requires present_in<Traits, first, last>;
+    shape_result<shapes::shape, Traits> getter(const device& on)                       \
+        const requires present_in<Traits, first, last>;
 #define NORVEL_KERNEL_ARGUMENT_GETTER(getter, query_name, query, shape, first, last) \
-    shape_result<shapes::shape, Traits> getter(std::uint32_t index) const              \
-        requires present_in<Traits, first, last>;
+    shape_result<shapes::shape, Traits> getter(std::uint32_t index)                  \
+        const requires present_in<Traits, first, last>;
 #include "opencl/generic/kernel_getters.def"
 
     // Sub-groups (2.1 on), for a launch with the given local sizes of one, two or three
     // dimensions.
-    std::uint64_t get_max_sub_group_size_for_nd_range(const device& on,
-                                                      const std::array<std::uint64_t, 1>& local)
-        const requires present_in<Traits, v2_1, v2_2>;
-    std::uint64_t get_max_sub_group_size_for_nd_range(const device& on,
-                                                      const std::array<std::uint64_t, 2>& local)
-        const requires present_in<Traits, v2_1, v2_2>;
-    std::uint64_t get_max_sub_group_size_for_nd_range(const device& on,
-                                                      const std::array<std::uint64_t, 3>& local)
-        const requires present_in<Traits, v2_1, v2_2>;
-    std::uint64_t get_sub_group_count_for_nd_range(const device& on,
-                                                   const std::array<std::uint64_t, 1>& local) const
-        requires present_in<Traits, v2_1, v2_2>;
-    std::uint64_t get_sub_group_count_for_nd_range(const device& on,
-                                                   const std::array<std::uint64_t, 2>& local) const
-        requires present_in<Traits, v2_1, v2_2>;
-    std::uint64_t get_sub_group_count_for_nd_range(const device& on,
-                                                   const std::array<std::uint64_t, 3>& local) const
-        requires present_in<Traits, v2_1, v2_2>;
+    std::uint64_t get_max_sub_group_size_for_nd_range(
+        const device& on,
+        const std::array<std::uint64_t, 1>& local) const requires present_in<Traits, v2_1, v2_2>;
+    std::uint64_t get_max_sub_group_size_for_nd_range(
+        const device& on,
+        const std::array<std::uint64_t, 2>& local) const requires present_in<Traits, v2_1, v2_2>;
+    std::uint64_t get_max_sub_group_size_for_nd_range(
+        const device& on,
+        const std::array<std::uint64_t, 3>& local) const requires present_in<Traits, v2_1, v2_2>;
+    std::uint64_t get_sub_group_count_for_nd_range(
+        const device& on,
+        const std::array<std::uint64_t, 1>& local) const requires present_in<Traits, v2_1, v2_2>;
+    std::uint64_t get_sub_group_count_for_nd_range(
+        const device& on,
+        const std::array<std::uint64_t, 2>& local) const requires present_in<Traits, v2_1, v2_2>;
+    std::uint64_t get_sub_group_count_for_nd_range(
+        const device& on,
+        const std::array<std::uint64_t, 3>& local) const requires present_in<Traits, v2_1, v2_2>;
     // The local size of a one-dimensional launch that makes that many sub-groups.
     std::uint64_t get_local_size_for_sub_group_count(const device& on,
-                                                     std::uint64_t sub_group_count) const
-        requires present_in<Traits, v2_1, v2_2>;
+                                                     std::uint64_t sub_group_count) const requires
+        present_in<Traits, v2_1, v2_2>;
     std::uint64_t get_max_num_sub_groups(const device& on) const requires
         present_in<Traits, v2_1, v2_2>;
     std::uint64_t compile_num_sub_groups(const device& on) const requires

@@ -16,7 +16,8 @@ namespace norvel::quarn::generic {
 
 namespace detail {
 
-inline constexpr std::uint32_t kernel_program_query = 0x1194;  // CL_KERNEL_PROGRAM
+inline constexpr std::uint32_t kernel_context_query = 0x1193;    // CL_KERNEL_CONTEXT
+inline constexpr std::uint32_t kernel_program_query = 0x1194;    // CL_KERNEL_PROGRAM
 inline constexpr std::uint32_t exec_info_svm_pointers = 0x11B6;  // CL_KERNEL_EXEC_INFO_SVM_PTRS
 inline constexpr std::uint32_t exec_info_fine_grain_system =
     0x11B7;  // CL_KERNEL_EXEC_INFO_SVM_FINE_GRAIN_SYSTEM
@@ -51,8 +52,7 @@ kernel<Traits>& kernel<Traits>::operator=(const kernel& other) requires
 }
 
 template <typename Traits>
-void kernel<Traits>::set_argument_raw(std::uint32_t index, std::uint64_t size,
-                                      const void* value) {
+void kernel<Traits>::set_argument_raw(std::uint32_t index, std::uint64_t size, const void* value) {
     qv::argument_blocks::clSetKernelArg block{};
     block.kernel = raw::get_raw_handle(*this);
     block.arg_index = index;
@@ -79,15 +79,15 @@ void kernel<Traits>::set_handle_argument(std::uint32_t index, void* handle) {
 }
 
 template <typename Traits>
-void kernel<Traits>::set_svm_argument(std::uint32_t index, const void* pointer) requires
-    present_in<Traits, v2_0, v2_2> {
+void kernel<Traits>::set_svm_argument(std::uint32_t index,
+                                      const void* pointer) requires present_in<Traits, v2_0, v2_2> {
     qv::argument_blocks::clSetKernelArgSVMPointer block{};
     block.kernel = raw::get_raw_handle(*this);
     block.arg_index = index;
     block.arg_value = pointer;
-    quarn::internal::checked_call(
-        raw::get_call_handle(*this),
-        Traits::command_id(qv::opencl_function::clSetKernelArgSVMPointer), block);
+    quarn::internal::checked_call(raw::get_call_handle(*this),
+                                  Traits::command_id(qv::opencl_function::clSetKernelArgSVMPointer),
+                                  block);
 }
 
 namespace detail {
@@ -140,6 +140,14 @@ typename Traits::kernel kernel<Traits>::copy() const requires present_in<Traits,
 }
 
 template <typename Traits>
+typename Traits::context kernel<Traits>::get_context() const {
+    return typename Traits::context(
+        raw::get_call_handle(*this),
+        shapes::value<_qv_cl_context*>::read(*this, detail::kernel_context_query),
+        typename Traits::create_reference{});
+}
+
+template <typename Traits>
 typename Traits::program kernel<Traits>::get_program() const {
     return typename Traits::program(
         raw::get_call_handle(*this),
@@ -147,38 +155,39 @@ typename Traits::program kernel<Traits>::get_program() const {
         typename Traits::create_reference{});
 }
 
-#define NORVEL_KERNEL_GETTER(getter, query_name, query, shape, first, last)             \
-    template <typename Traits>                                                          \
-    auto kernel<Traits>::getter() const->shape_result<shapes::shape, Traits> requires   \
-        present_in<Traits, first, last> {                                               \
-        return shapes::shape::read(*this, query);                                       \
+#define NORVEL_KERNEL_GETTER(getter, query_name, query, shape, first, last)  \
+    template <typename Traits>                                               \
+    auto kernel<Traits>::getter() const->shape_result<shapes::shape, Traits> \
+    requires present_in<Traits, first, last> {                               \
+        return shapes::shape::read(*this, query);                            \
     }
-#define NORVEL_KERNEL_WORK_GROUP_GETTER(getter, query_name, query, shape, first, last)            \
-    template <typename Traits>                                                                    \
-    auto kernel<Traits>::getter(const device& on) const->shape_result<shapes::shape, Traits>      \
-        requires present_in<Traits, first, last> {                                                \
-        return shapes::shape::read(                                                               \
-            quarn::internal::raw_info_call<Traits::index, quarn::internal::kernel_work_group_info>( \
+#define NORVEL_KERNEL_WORK_GROUP_GETTER(getter, query_name, query, shape, first, last)             \
+    template <typename Traits>                                                                     \
+    auto kernel<Traits>::getter(const device& on) const->shape_result<shapes::shape, Traits>       \
+    requires present_in<Traits, first, last> {                                                     \
+        return shapes::shape::read(                                                                \
+            quarn::internal::raw_info_call<Traits::index,                                          \
+                                           quarn::internal::kernel_work_group_info>(               \
                 raw::get_call_handle(*this), raw::get_raw_handle(*this), raw::get_raw_handle(on)), \
-            query);                                                                               \
+            query);                                                                                \
     }
-#define NORVEL_KERNEL_ARGUMENT_GETTER(getter, query_name, query, shape, first, last)          \
-    template <typename Traits>                                                                \
+#define NORVEL_KERNEL_ARGUMENT_GETTER(getter, query_name, query, shape, first, last)            \
+    template <typename Traits>                                                                  \
     auto kernel<Traits>::getter(std::uint32_t index) const->shape_result<shapes::shape, Traits> \
-        requires present_in<Traits, first, last> {                                            \
-        return shapes::shape::read(                                                           \
-            quarn::internal::raw_info_call<Traits::index, quarn::internal::kernel_arg_info>(  \
-                raw::get_call_handle(*this), raw::get_raw_handle(*this), index),              \
-            query);                                                                           \
+    requires present_in<Traits, first, last> {                                                  \
+        return shapes::shape::read(                                                             \
+            quarn::internal::raw_info_call<Traits::index, quarn::internal::kernel_arg_info>(    \
+                raw::get_call_handle(*this), raw::get_raw_handle(*this), index),                \
+            query);                                                                             \
     }
 #include "opencl/generic/kernel_getters.def"
 
 // Every sub-group query reads one 8-byte value; the input stays the same for the probe and
 // the read.
 template <typename Traits>
-std::uint64_t kernel<Traits>::sub_group_query(const device& on, std::uint32_t query,
-                                              std::size_t input_size, const void* input) const
-    requires present_in<Traits, v2_1, v2_2> {
+std::uint64_t kernel<Traits>::sub_group_query(
+    const device& on, std::uint32_t query, std::size_t input_size,
+    const void* input) const requires present_in<Traits, v2_1, v2_2> {
     return shapes::value<u64>::read(
         quarn::internal::raw_info_call<Traits::index, quarn::internal::kernel_sub_group_info>(
             raw::get_call_handle(*this), raw::get_raw_handle(*this), raw::get_raw_handle(on),
@@ -186,12 +195,12 @@ std::uint64_t kernel<Traits>::sub_group_query(const device& on, std::uint32_t qu
         query);
 }
 
-#define NORVEL_KERNEL_SUB_GROUP_RANGE_QUERY(getter, query, dimensions)                          \
-    template <typename Traits>                                                                  \
-    std::uint64_t kernel<Traits>::getter(const device& on,                                      \
-                                         const std::array<std::uint64_t, dimensions>& local)    \
-        const requires present_in<Traits, v2_1, v2_2> {                                         \
-        return sub_group_query(on, query, sizeof(local), local.data());                         \
+#define NORVEL_KERNEL_SUB_GROUP_RANGE_QUERY(getter, query, dimensions)                       \
+    template <typename Traits>                                                               \
+    std::uint64_t kernel<Traits>::getter(const device& on,                                   \
+                                         const std::array<std::uint64_t, dimensions>& local) \
+        const requires present_in<Traits, v2_1, v2_2> {                                      \
+        return sub_group_query(on, query, sizeof(local), local.data());                      \
     }
 NORVEL_KERNEL_SUB_GROUP_RANGE_QUERY(get_max_sub_group_size_for_nd_range,
                                     detail::max_sub_group_size_for_nd_range_query, 1)

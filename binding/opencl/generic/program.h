@@ -17,7 +17,8 @@
 
 namespace norvel::quarn::generic {
 
-inline constexpr std::uint32_t program_reference_count_query = 0x1160;  // CL_PROGRAM_REFERENCE_COUNT
+inline constexpr std::uint32_t program_reference_count_query =
+    0x1160;  // CL_PROGRAM_REFERENCE_COUNT
 
 template <typename Traits>
 struct NORVEL_QUARN_API program_kind {
@@ -72,7 +73,7 @@ public:
     // One kernel per kernel function, in OpenCL's order.
     std::vector<typename Traits::kernel> create_all_kernels();
 
-    // TODO-CONTEXT get_context
+    typename Traits::context get_context() const;
     // In OpenCL's order.
     std::vector<typename Traits::device> get_devices() const;
     // One per device, in the order of get_devices; empty for a device without a binary.
@@ -81,18 +82,18 @@ public:
     // Every getter asks OpenCL anew; nothing is cached.
 #define NORVEL_PROGRAM_GETTER(getter, query_name, query, shape, first, last) \
     shape_result<shapes::shape, Traits> getter() const requires present_in<Traits, first, last>;
-#define NORVEL_PROGRAM_BUILD_GETTER(getter, query_name, query, shape, first, last) \
-    shape_result<shapes::shape, Traits> getter(const typename Traits::device& device) const \
-        requires present_in<Traits, first, last>;
+#define NORVEL_PROGRAM_BUILD_GETTER(getter, query_name, query, shape, first, last)    \
+    shape_result<shapes::shape, Traits> getter(const typename Traits::device& device) \
+        const requires present_in<Traits, first, last>;
 #include "opencl/generic/program_getters.def"
 
     // Specialization constants and the release callback (2.2).
     void set_specialization_constant_raw(std::uint32_t spec_id, std::uint64_t size,
                                          const void* value) requires present_in<Traits, v2_2, v2_2>;
-    void set_specialization_constant(std::uint32_t spec_id, bool value) requires
-        present_in<Traits, v2_2, v2_2>;
-    void set_release_callback(program_notify notify, void* user_data) requires
-        present_in<Traits, v2_2, v2_2>;
+    void set_specialization_constant(std::uint32_t spec_id,
+                                     bool value) requires present_in<Traits, v2_2, v2_2>;
+    void set_release_callback(program_notify notify,
+                              void* user_data) requires present_in<Traits, v2_2, v2_2>;
 };
 
 }  // namespace norvel::quarn::generic

@@ -17,29 +17,30 @@ namespace norvel::quarn::generic {
 
 namespace detail {
 
-inline constexpr std::int32_t build_program_failure = -11;  // CL_BUILD_PROGRAM_FAILURE
+inline constexpr std::int32_t build_program_failure = -11;           // CL_BUILD_PROGRAM_FAILURE
+inline constexpr std::uint32_t program_context_query = 0x1161;       // CL_PROGRAM_CONTEXT
 inline constexpr std::uint32_t program_devices_query = 0x1163;       // CL_PROGRAM_DEVICES
 inline constexpr std::uint32_t program_binary_sizes_query = 0x1165;  // CL_PROGRAM_BINARY_SIZES
 inline constexpr std::uint32_t program_binaries_query = 0x1166;      // CL_PROGRAM_BINARIES
 
 }  // namespace detail
 
-#define NORVEL_PROGRAM_GETTER(getter, query_name, query, shape, first, last)             \
-    template <typename Traits>                                                           \
-    auto program<Traits>::getter() const->shape_result<shapes::shape, Traits> requires   \
-        present_in<Traits, first, last> {                                                \
-        return shapes::shape::read(*this, query);                                        \
+#define NORVEL_PROGRAM_GETTER(getter, query_name, query, shape, first, last)  \
+    template <typename Traits>                                                \
+    auto program<Traits>::getter() const->shape_result<shapes::shape, Traits> \
+    requires present_in<Traits, first, last> {                                \
+        return shapes::shape::read(*this, query);                             \
     }
-#define NORVEL_PROGRAM_BUILD_GETTER(getter, query_name, query, shape, first, last)        \
-    template <typename Traits>                                                            \
-    auto program<Traits>::getter(const typename Traits::device& device)                   \
-        const->shape_result<shapes::shape, Traits> requires present_in<Traits, first, last> { \
-        return shapes::shape::read(                                                       \
-            quarn::internal::raw_info_call<Traits::index,                                 \
-                                           quarn::internal::program_build_info>(          \
-                raw::get_call_handle(*this), raw::get_raw_handle(*this),                  \
-                raw::get_raw_handle(device)),                                             \
-            query);                                                                       \
+#define NORVEL_PROGRAM_BUILD_GETTER(getter, query_name, query, shape, first, last)              \
+    template <typename Traits>                                                                  \
+    auto program<Traits>::getter(const typename Traits::device& device)                         \
+        const->shape_result<shapes::shape, Traits>                                              \
+    requires present_in<Traits, first, last> {                                                  \
+        return shapes::shape::read(                                                             \
+            quarn::internal::raw_info_call<Traits::index, quarn::internal::program_build_info>( \
+                raw::get_call_handle(*this), raw::get_raw_handle(*this),                        \
+                raw::get_raw_handle(device)),                                                   \
+            query);                                                                             \
     }
 #include "opencl/generic/program_getters.def"
 
@@ -54,8 +55,8 @@ void program<Traits>::build(const std::vector<typename Traits::device>& devices,
     block.options = options.c_str();
     block.pfn_notify = notify;
     block.user_data = user_data;
-    qv::call(raw::get_call_handle(*this),
-             Traits::command_id(qv::opencl_function::clBuildProgram), block);
+    qv::call(raw::get_call_handle(*this), Traits::command_id(qv::opencl_function::clBuildProgram),
+             block);
     if (block.result != detail::build_program_failure) {
         quarn::internal::check_error(block.result);
     }
@@ -111,11 +112,18 @@ std::vector<typename Traits::kernel> program<Traits>::create_all_kernels() {
 }
 
 template <typename Traits>
-std::vector<typename Traits::device> program<Traits>::get_devices() const {
-    return wrap_each<typename Traits::device>(
+typename Traits::context program<Traits>::get_context() const {
+    return typename Traits::context(
         raw::get_call_handle(*this),
-        quarn::internal::get_info_array<_qv_cl_device_id*>(info_call(*this),
-                                                           detail::program_devices_query));
+        shapes::value<_qv_cl_context*>::read(*this, detail::program_context_query),
+        typename Traits::create_reference{});
+}
+
+template <typename Traits>
+std::vector<typename Traits::device> program<Traits>::get_devices() const {
+    return wrap_each<typename Traits::device>(raw::get_call_handle(*this),
+                                              quarn::internal::get_info_array<_qv_cl_device_id*>(
+                                                  info_call(*this), detail::program_devices_query));
 }
 
 // OpenCL lists the sizes and fills the binaries in the order of the program's devices.
@@ -136,9 +144,8 @@ std::vector<device_binary<Traits>> program<Traits>::binaries() const {
         result[i].binary.resize(sizes[i]);
         destinations.push_back(sizes[i] == 0 ? nullptr : result[i].binary.data());
     }
-    info_call(*this)(detail::program_binaries_query,
-                     destinations.size() * sizeof(unsigned char*), array_or_null(destinations),
-                     nullptr);
+    info_call (*this)(detail::program_binaries_query, destinations.size() * sizeof(unsigned char*),
+                      array_or_null(destinations), nullptr);
     return result;
 }
 

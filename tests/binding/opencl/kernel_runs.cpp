@@ -91,4 +91,9 @@ std::vector<std::int32_t> read_ints(kernel_run_target target, const int_buffer& 
     return values;
 }
 
+std::int32_t compile_program(_qv_cl_program* program, const char* options) {
+    return OPENCL(clCompileProgram)(reinterpret_cast<cl_program>(program), 0, nullptr, options, 0,
+                                    nullptr, nullptr, nullptr, nullptr);
+}
+
 }  // namespace norvel::test

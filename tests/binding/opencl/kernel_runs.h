@@ -41,4 +41,8 @@ std::int32_t run_kernel(kernel_run_target target, _qv_cl_kernel* kernel,
 std::vector<std::int32_t> read_ints(kernel_run_target target, const int_buffer& buffer,
                                     std::size_t count);
 
+// Compiles the program for all its devices with clCompileProgram, which the binding does not
+// offer, so that it can be linked; returns the OpenCL status.
+std::int32_t compile_program(_qv_cl_program* program, const char* options);
+
 }  // namespace norvel::test

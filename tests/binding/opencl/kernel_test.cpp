@@ -31,6 +31,20 @@ using KernelCopies = test::ProgramTest<Version>;
 using copying_versions = ::testing::Types<test::opencl_2_1_version, test::opencl_2_2_version>;
 TYPED_TEST_SUITE(KernelCopies, copying_versions, test::version_names);
 
+// Argument information comes with OpenCL 1.2.
+template <typename Version>
+using KernelArguments = test::ProgramTest<Version>;
+using argument_info_versions = ::testing::Types<test::opencl_1_2_version, test::opencl_2_0_version,
+                                                test::opencl_2_1_version, test::opencl_2_2_version>;
+TYPED_TEST_SUITE(KernelArguments, argument_info_versions, test::version_names);
+
+// Shared virtual memory comes with OpenCL 2.0.
+template <typename Version>
+using KernelExecution = test::ProgramTest<Version>;
+using svm_versions =
+    ::testing::Types<test::opencl_2_0_version, test::opencl_2_1_version, test::opencl_2_2_version>;
+TYPED_TEST_SUITE(KernelExecution, svm_versions, test::version_names);
+
 constexpr std::uint32_t address_global = 0x119B;   // CL_KERNEL_ARG_ADDRESS_GLOBAL
 constexpr std::uint32_t address_private = 0x119E;  // CL_KERNEL_ARG_ADDRESS_PRIVATE
 constexpr std::uint32_t access_none = 0x11A3;      // CL_KERNEL_ARG_ACCESS_NONE
@@ -178,63 +192,57 @@ TYPED_TEST(Kernel, WorkGroupQueriesAnswerForADevice) {
     });
 }
 
-TYPED_TEST(Kernel, ArgumentQueriesNeedTheArgumentInformationOption) {
-    if constexpr (TypeParam::index >= 2) {
-        this->run([](test::child_checks& checks, auto& s) {
-            auto informed =
-                TestFixture::built(checks, s, test::two_kernels_source, "-cl-kernel-arg-info")
-                    .create_kernel("put");
-            checks.expect(
-                informed.argument_name(0) == "out" && informed.argument_name(1) == "value",
-                "the names");
-            checks.expect(
-                informed.argument_type_name(0) == "int*" && informed.argument_type_name(1) == "int",
-                "the type names");
-            checks.expect(informed.argument_address_qualifier(0) == address_global &&
-                              informed.argument_address_qualifier(1) == address_private,
-                          "the address qualifiers");
-            checks.expect(informed.argument_access_qualifier(0) == access_none, "no access");
-            checks.expect(informed.argument_type_qualifier(0) == 0, "no type qualifier");
+TYPED_TEST(KernelArguments, QueriesNeedTheArgumentInformationOption) {
+    this->run([](test::child_checks& checks, auto& s) {
+        auto informed =
+            TestFixture::built(checks, s, test::two_kernels_source, "-cl-kernel-arg-info")
+                .create_kernel("put");
+        checks.expect(informed.argument_name(0) == "out" && informed.argument_name(1) == "value",
+                      "the names");
+        checks.expect(
+            informed.argument_type_name(0) == "int*" && informed.argument_type_name(1) == "int",
+            "the type names");
+        checks.expect(informed.argument_address_qualifier(0) == address_global &&
+                          informed.argument_address_qualifier(1) == address_private,
+                      "the address qualifiers");
+        checks.expect(informed.argument_access_qualifier(0) == access_none, "no access");
+        checks.expect(informed.argument_type_qualifier(0) == 0, "no type qualifier");
 
-            auto uninformed =
-                TestFixture::built(checks, s, test::two_kernels_source).create_kernel("put");
-            checks.expect_throw<common::kernel_arg_info_not_available>(
-                "a program built without argument information",
-                [&] { uninformed.argument_name(0); });
-        });
-    }
+        auto uninformed =
+            TestFixture::built(checks, s, test::two_kernels_source).create_kernel("put");
+        checks.expect_throw<common::kernel_arg_info_not_available>(
+            "a program built without argument information", [&] { uninformed.argument_name(0); });
+    });
 }
 
-TYPED_TEST(Kernel, SharedVirtualMemoryAndSubGroupsReachOpenCLAsTheyAreGiven) {
-    if constexpr (TypeParam::index >= 3) {
-        this->run([](test::child_checks& checks, auto& s) {
-            auto put = TestFixture::built(checks, s, test::two_kernels_source).create_kernel("put");
-            const auto exec_info = [&](auto set) {
-                try {
-                    set();
-                } catch (const common::opencl_error&) {
-                    // Only what reaches OpenCL is looked at here.
-                }
-                return last_call(s.call_log, "clSetKernelExecInfo");
-            };
-            const auto none = exec_info([&] { put.set_svm_pointers({}); });
-            checks.expect(none.size() == 4 && none[1] == 0x11B6 && none[2] == 0 && none[3] == 0,
-                          "no pointers: size 0 and no value");
-            int places[3];
-            const auto three = exec_info([&] {
-                put.set_svm_pointers({&places[0], &places[1], &places[2]});
-            });
-            checks.expect(three.size() == 4 && three[2] == 24 && three[3] != 0,
-                          "three pointers: 24 bytes");
-            const auto flag = exec_info([&] { put.set_fine_grain_system_flag(true); });
-            checks.expect(flag.size() == 4 && flag[1] == 0x11B7 && flag[2] == 4,
-                          "the fine-grain flag is a 4-byte boolean");
-            if constexpr (TypeParam::index >= 4) {
-                checks.expect_throw<common::invalid_operation>(
-                    "sub-groups on PoCL", [&] { put.get_max_num_sub_groups(s.devices[0]); });
+TYPED_TEST(KernelExecution, SharedVirtualMemoryAndSubGroupsReachOpenCLAsTheyAreGiven) {
+    this->run([](test::child_checks& checks, auto& s) {
+        auto put = TestFixture::built(checks, s, test::two_kernels_source).create_kernel("put");
+        const auto exec_info = [&](auto set) {
+            try {
+                set();
+            } catch (const common::opencl_error&) {
+                // Only what reaches OpenCL is looked at here.
             }
+            return last_call(s.call_log, "clSetKernelExecInfo");
+        };
+        const auto none = exec_info([&] { put.set_svm_pointers({}); });
+        checks.expect(none.size() == 4 && none[1] == 0x11B6 && none[2] == 0 && none[3] == 0,
+                      "no pointers: size 0 and no value");
+        int places[3];
+        const auto three = exec_info([&] {
+            put.set_svm_pointers({&places[0], &places[1], &places[2]});
         });
-    }
+        checks.expect(three.size() == 4 && three[2] == 24 && three[3] != 0,
+                      "three pointers: 24 bytes");
+        const auto flag = exec_info([&] { put.set_fine_grain_system_flag(true); });
+        checks.expect(flag.size() == 4 && flag[1] == 0x11B7 && flag[2] == 4,
+                      "the fine-grain flag is a 4-byte boolean");
+        if constexpr (TypeParam::index >= 4) {
+            checks.expect_throw<common::invalid_operation>(
+                "sub-groups on PoCL", [&] { put.get_max_num_sub_groups(s.devices[0]); });
+        }
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the layer emulates: PoCL takes no SPIR-V).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -161,6 +162,37 @@ TEST_F(SpecializationConstants, OnOpenCL2_2AConstantSetBeforeTheBuildChangesTheR
         checks.expect_throw<common::invalid_value>("a size that does not fit", [&] {
             program.set_specialization_constant(put_plus_constant, true);
         });
+    });
+}
+
+TEST_F(SpecializationConstants, ABooleanReachesOpenCLAsOneByteAndTheReleaseCallbackAsGiven) {
+    run([](test::child_checks& checks, auto& s) {
+        auto program = s.on.create_program_from_source(test::two_kernels_source);
+        const auto last_call = [&](const std::string& function) {
+            const std::vector<test::logged_call> calls = test::read_call_log(s.call_log);
+            const auto found = std::find_if(calls.rbegin(), calls.rend(), [&](const auto& call) {
+                return call.function == function;
+            });
+            return found == calls.rend() ? std::vector<std::uint64_t>{} : found->arguments;
+        };
+        // PoCL takes no specialization constants for a program from source.
+        checks.expect_throw<common::invalid_program>("a constant of a source program", [&] {
+            program.set_specialization_constant(7, true);
+        });
+        const std::vector<std::uint64_t> constant = last_call("clSetProgramSpecializationConstant");
+        checks.expect(
+            constant.size() == 4 && constant[1] == 7 && constant[2] == 1 && constant[3] != 0,
+            "id 7, one byte");
+
+        const auto notify = [](_qv_cl_program*, void*) {};
+        int user_data = 0;
+        checks.expect_throw<common::invalid_operation>("a release callback on PoCL", [&] {
+            program.set_release_callback(notify, &user_data);
+        });
+        const std::vector<std::uint64_t> callback = last_call("clSetProgramReleaseCallback");
+        checks.expect(callback.size() == 3 && callback[1] != 0 &&
+                          callback[2] == reinterpret_cast<std::uintptr_t>(&user_data),
+                      "the callback and its user data as given");
     });
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -195,6 +196,35 @@ TYPED_TEST(Program, AnEmptyDeviceListBuildsForEveryDeviceOfTheProgram) {
                       "count 0, a null list and options that are not null");
         checks.expect(made.build_status(s.devices[0]) == test::build_success, "it builds");
     });
+}
+
+// A release OpenCL refuses, in a destructor: one error line on the binding's log, no exception.
+class ProgramReleaseFailure : public test::ProgramTest<test::opencl_1_2_version> {
+protected:
+    // Fails the first call of the release function; the body destroys one wrapper.
+    void expect_one_line(const std::string& release, const std::string& line,
+                         const std::function<void(test::child_checks&, scene&)>& body) {
+        child_.set("QUARN_LOG_LEVEL", "error").set("QUARN_LOG_TARGET", "file");
+        child_.config().fail_call(release, 1, -44);
+        run(body);
+        const std::string log = test::read_file(child_.directory() + "/quarn.log");
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_TRUE(log.ends_with("] [quarn] [error] " + line + "\n")) << log;
+    }
+};
+
+TEST_F(ProgramReleaseFailure, AProgramLogsItsLine) {
+    expect_one_line("clReleaseProgram", "Exception caught in program::~program().",
+                    [](test::child_checks&, scene& s) {
+                        s.on.create_program_from_source(test::two_kernels_source);
+                    });
+}
+
+TEST_F(ProgramReleaseFailure, AKernelLogsItsLine) {
+    expect_one_line("clReleaseKernel", "Exception caught in kernel::~kernel().",
+                    [](test::child_checks& checks, scene& s) {
+                        built(checks, s, test::two_kernels_source).create_kernel("put");
+                    });
 }
 
 }  // namespace

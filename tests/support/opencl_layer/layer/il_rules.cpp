@@ -232,10 +232,11 @@ void* clGetExtensionFunctionAddressForPlatform(cl_platform_id platform, const ch
 
 cl_int clSetProgramSpecializationConstant(cl_program program, cl_uint spec_id, size_t spec_size,
                                           const void* spec_value) {
+    // PoCL ends the process for a program it has not built; only a program from intermediate
+    // language takes constants anyway.
     const std::optional<il_program> entry = il_programs().find(program);
     if (!entry)
-        return state().real_function<function_id::clSetProgramSpecializationConstant>()(
-            program, spec_id, spec_size, spec_value);
+        return CL_INVALID_PROGRAM;
     const auto constant = entry->constants.find(spec_id);
     if (constant == entry->constants.end())
         return CL_INVALID_SPEC_ID;

@@ -1,0 +1,52 @@
+// The context's factories of command queues (OpenCL 1.x) and user events (1.1 on), written
+// once. The context class takes them by deriving from context_queue_factories<Traits, itself>;
+// everything they make carries the context's call handle.
+#pragma once
+
+#include "common/export.h"
+#include "opencl/generic/version.h"
+
+namespace norvel::quarn::generic {
+
+// The classes a version may lack, named so a declaration can mention them in every version.
+template <typename Traits>
+struct command_queue_of {
+    struct absent;
+    using type = absent;
+};
+
+template <typename Traits>
+requires requires {
+    typename Traits::command_queue;
+}
+struct command_queue_of<Traits> {
+    using type = typename Traits::command_queue;
+};
+
+template <typename Traits>
+struct event_promise_of {
+    struct absent;
+    using type = absent;
+};
+
+template <typename Traits>
+requires requires {
+    typename Traits::event_promise;
+}
+struct event_promise_of<Traits> {
+    using type = typename Traits::event_promise;
+};
+
+template <typename Traits, typename Context>
+class NORVEL_QUARN_API context_queue_factories {
+public:
+    // A queue on the device; the device gives only its raw handle.
+    typename command_queue_of<Traits>::type create_command_queue(
+        const typename Traits::device& device, bool out_of_order,
+        bool profiling) const requires present_in<Traits, v1_0, v1_2>;
+
+    typename event_promise_of<Traits>::type create_user_event() const requires
+        present_in<Traits, v1_1, v2_2>;
+};
+
+}  // namespace norvel::quarn::generic

@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   libspdlog-dev libfmt-dev
   ocl-icd-opencl-dev ocl-icd-libopencl1 opencl-headers pocl-opencl-icd clinfo
-  libgtest-dev libgmock-dev clang-format
+  libgtest-dev libgmock-dev clang-format python3
 )
 
 missing=()

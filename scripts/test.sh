@@ -5,6 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/check-format.sh"
+"$root/scripts/check-generated.sh"
 
 jobs=$(nproc)
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"

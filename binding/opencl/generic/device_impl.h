@@ -1,5 +1,5 @@
-// Member definitions of the device class. Included only through definitions.h by the source
-// file of each version namespace, which instantiates the class once.
+// Member definitions of the device class. Included only by the device.cpp of each version
+// namespace (templates/device.cpp.in), which instantiates the class once.
 #pragma once
 
 #include "opencl/generic/device.h"

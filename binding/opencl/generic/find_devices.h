@@ -1,6 +1,6 @@
 // Device discovery: one device wrapper, with a call handle of its own, for every device that
-// libqv serves with a given capability. Included only through definitions.h by the source file
-// of each version namespace.
+// libqv serves with a given capability. Included only by the device_discovery.cpp of
+// each version namespace (templates/device_discovery.cpp.in).
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// Member definitions of the platform class. Included only through definitions.h by the source
-// file of each version namespace, which instantiates the class once.
+// Member definitions of the platform class. Included only by the platform.cpp of each
+// version namespace (templates/platform.cpp.in), which instantiates the class once.
 #pragma once
 
 #include <cstdint>

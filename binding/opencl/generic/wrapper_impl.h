@@ -1,5 +1,5 @@
-// Member definitions of the wrapper convention. Included only through definitions.h by the
-// source file of each version namespace, which instantiates the wrappers once.
+// Member definitions of the wrapper convention. Included only by the compiled part of each
+// class family of each version namespace, which instantiates that family's wrapper once.
 #pragma once
 
 #include <utility>

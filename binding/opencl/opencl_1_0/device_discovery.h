@@ -1,3 +1,4 @@
+// Generated from templates/device_discovery.h.in by python3 binding/opencl/generate.py.
 // How a client finds its OpenCL 1.0 devices.
 #pragma once
 

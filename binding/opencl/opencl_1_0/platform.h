@@ -1,3 +1,4 @@
+// Generated from templates/platform.h.in by python3 binding/opencl/generate.py; do not edit.
 // An OpenCL 1.0 platform.
 #pragma once
 

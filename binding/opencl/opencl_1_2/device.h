@@ -1,3 +1,4 @@
+// Generated from templates/device.h.in by python3 binding/opencl/generate.py; do not edit.
 // An OpenCL 1.2 device.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Generated from templates/platform.h.in by python3 binding/opencl/generate.py; do not edit.
 // An OpenCL 2.1 platform.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Generated from templates/version.h.in by python3 binding/opencl/generate.py; do not edit.
 // OpenCL 2.1 in the binding: its tag types, its traits and its raw namespace.
 #pragma once
 
@@ -12,14 +13,14 @@ struct NORVEL_QUARN_API take_ownership {};
 struct NORVEL_QUARN_API create_reference {};
 }  // namespace internal
 
-class device;
 class platform;
+class device;
 
 struct NORVEL_QUARN_API traits : generic::version<4> {
     using take_ownership = internal::take_ownership;
     using create_reference = internal::create_reference;
-    using device = opencl_2_1::device;
     using platform = opencl_2_1::platform;
+    using device = opencl_2_1::device;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

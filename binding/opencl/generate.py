@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""Writes the six version namespaces binding/opencl/opencl_X_Y/ from templates/.
+
+Every file of a version directory is generated: templates/version.h.in gives the version's
+traits, and each family listed in templates/families.txt gives <family>.h from
+templates/<family>.h.in and, when that template exists, <family>.cpp from
+templates/<family>.cpp.in. sources.cmake lists the generated .cpp files for the build.
+Output goes through clang-format, so it is in the tree's one format.
+
+  python3 binding/opencl/generate.py           rewrite what differs, remove what is stale
+  python3 binding/opencl/generate.py --check   change nothing; fail on any difference
+
+See README.md beside this script for the template language.
+"""
+
+import argparse
+import pathlib
+import re
+import subprocess
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+TEMPLATES = HERE / "templates"
+COMMAND = "python3 binding/opencl/generate.py"
+COLUMN_LIMIT = 100
+
+# (name, dotted name, index): index is the version's position, as generic::version<index>.
+VERSIONS = [
+    ("1_0", "1.0", 0),
+    ("1_1", "1.1", 1),
+    ("1_2", "1.2", 2),
+    ("2_0", "2.0", 3),
+    ("2_1", "2.1", 4),
+    ("2_2", "2.2", 5),
+]
+VERSION_INDEX = {name: index for name, _, index in VERSIONS}
+
+
+class TemplateError(Exception):
+    pass
+
+
+def version_index(name, where):
+    if name not in VERSION_INDEX:
+        raise TemplateError(f"{where}: unknown version {name!r}")
+    return VERSION_INDEX[name]
+
+
+def read_families():
+    """The rows of families.txt: (family, index of its first version, its classes)."""
+    path = TEMPLATES / "families.txt"
+    families = []
+    for number, line in enumerate(path.read_text().splitlines(), 1):
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        where = f"families.txt:{number}"
+        fields = line.split()
+        if len(fields) < 3:
+            raise TemplateError(f"{where}: expected: family first-version classes (or -)")
+        family, first, classes = fields[0], fields[1], fields[2:]
+        if not (TEMPLATES / f"{family}.h.in").is_file():
+            raise TemplateError(f"{where}: templates/{family}.h.in is missing")
+        if any(row[0] == family for row in families):
+            raise TemplateError(f"{where}: family {family!r} is listed twice")
+        families.append((family, version_index(first, where), [] if classes == ["-"] else classes))
+    return families
+
+
+DIRECTIVE = re.compile(r"^\s*@@(\w+)\s*(.*?)\s*$")
+PLACEHOLDER = re.compile(r"@(\w+)@")
+
+
+def render(template_name, values, lists):
+    """The template with its @@ lines applied and its @name@ placeholders filled in."""
+    text = (TEMPLATES / template_name).read_text()
+    out = []
+    # Each open block: (its directive, whether it keeps its lines).
+    blocks = []
+    each = None  # (list name, lines collected) while inside @@each
+
+    def keeping():
+        return all(keep for _, keep in blocks)
+
+    for number, line in enumerate(text.splitlines(), 1):
+        where = f"templates/{template_name}:{number}"
+        directive = DIRECTIVE.match(line)
+        if directive:
+            word, argument = directive.groups()
+            if word in ("from", "before"):
+                first = version_index(argument, where)
+                keep = values["index"] >= first if word == "from" else values["index"] < first
+                blocks.append((word, keep))
+            elif word == "else":
+                if not blocks or blocks[-1][0] not in ("from", "before"):
+                    raise TemplateError(f"{where}: @@else without @@from or @@before")
+                _, keep = blocks.pop()
+                blocks.append(("else", not keep))
+            elif word == "each":
+                if each is not None:
+                    raise TemplateError(f"{where}: @@each inside @@each")
+                if argument not in lists:
+                    raise TemplateError(f"{where}: no list named {argument!r}")
+                each = (argument, [])
+                blocks.append(("each", True))
+            elif word == "end":
+                if not blocks:
+                    raise TemplateError(f"{where}: @@end without a block")
+                kind, _ = blocks.pop()
+                if kind == "each":
+                    name, lines = each
+                    each = None
+                    if keeping():
+                        for item in lists[name]:
+                            out.extend(fill(l, {**values, name: item}, where) for l in lines)
+            else:
+                raise TemplateError(f"{where}: unknown directive @@{word}")
+            continue
+        if not keeping():
+            continue
+        if each is not None:
+            each[1].append(line)
+        else:
+            out.append(fill(line, values, where))
+    if blocks:
+        raise TemplateError(f"templates/{template_name}: @@{blocks[-1][0]} without @@end")
+    return "\n".join(out) + "\n"
+
+
+def fill(line, values, where):
+    def value(match):
+        if match.group(1) not in values:
+            raise TemplateError(f"{where}: unknown placeholder @{match.group(1)}@")
+        return str(values[match.group(1)])
+
+    return PLACEHOLDER.sub(value, line)
+
+
+def formatted(text, path):
+    result = subprocess.run(
+        ["clang-format", f"--assume-filename={path}"],
+        input=text, capture_output=True, text=True, check=True)
+    return result.stdout
+
+
+def generated_files():
+    """Every generated file, relative to this directory, with its content."""
+    families = read_families()
+    files = {}
+    sources = []
+    for name, dotted, index in VERSIONS:
+        present = [row for row in families if row[1] <= index]
+        values = {"version": name, "dotted": dotted, "index": index}
+        lists = {"class": [c for _, _, classes in present for c in classes]}
+        outputs = [("version.h.in", "version.h")]
+        for family, _, _ in present:
+            outputs.append((f"{family}.h.in", f"{family}.h"))
+            if (TEMPLATES / f"{family}.cpp.in").is_file():
+                outputs.append((f"{family}.cpp.in", f"{family}.cpp"))
+        for template, output in outputs:
+            relative = f"opencl_{name}/{output}"
+            banner = f"// Generated from templates/{template} by {COMMAND}; do not edit."
+            if len(banner) > COLUMN_LIMIT:
+                banner = f"// Generated from templates/{template} by {COMMAND}."
+            if len(banner) > COLUMN_LIMIT:
+                raise TemplateError(f"templates/{template}: name too long for the first line")
+            text = banner + "\n" + render(template, values, lists)
+            files[relative] = formatted(text, HERE / relative)
+            if output.endswith(".cpp"):
+                sources.append(relative)
+    files["sources.cmake"] = (
+        f"# Generated by {COMMAND}; do not edit.\n"
+        "# The compiled parts of the version namespaces, one per class family and version.\n"
+        "set(NORVEL_OPENCL_VERSION_SOURCES\n"
+        + "".join(f"  {s}\n" for s in sources)
+        + ")\n")
+    return files
+
+
+def existing_files():
+    """What the version directories and sources.cmake hold now."""
+    paths = [p for name, _, _ in VERSIONS for p in (HERE / f"opencl_{name}").glob("*")
+             if p.is_file()]
+    if (HERE / "sources.cmake").is_file():
+        paths.append(HERE / "sources.cmake")
+    return {str(p.relative_to(HERE)): p.read_text() for p in paths}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--check", action="store_true",
+                        help="change nothing; exit 1 if any generated file differs")
+    arguments = parser.parse_args()
+    try:
+        wanted = generated_files()
+    except TemplateError as error:
+        print(f"generate.py: {error}", file=sys.stderr)
+        return 2
+    present = existing_files()
+    changed = sorted(p for p in wanted if present.get(p) != wanted[p])
+    stale = sorted(p for p in present if p not in wanted)
+    if arguments.check:
+        for path in changed:
+            print(f"binding/opencl/{path}: differs from its template", file=sys.stderr)
+        for path in stale:
+            print(f"binding/opencl/{path}: generated by no template", file=sys.stderr)
+        if changed or stale:
+            print(f"Run {COMMAND} and commit the result.", file=sys.stderr)
+            return 1
+        return 0
+    for path in changed:
+        (HERE / path).parent.mkdir(exist_ok=True)
+        (HERE / path).write_text(wanted[path])
+    for path in stale:
+        (HERE / path).unlink()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

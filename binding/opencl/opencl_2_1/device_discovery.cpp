@@ -1,0 +1,16 @@
+// Generated from templates/device_discovery.cpp.in by python3 binding/opencl/generate.py.
+// How a client finds its OpenCL 2.1 devices: the discovery templates, for this version.
+#include "opencl/opencl_2_1/device_discovery.h"
+#include "opencl/generic/find_devices.h"
+
+namespace norvel::quarn::opencl_2_1 {
+
+device get_call_handle_device(const qv::call_handle& call_handle) {
+    return generic::call_handle_device<traits>(call_handle);
+}
+
+std::vector<device> get_all_devices() {
+    return generic::all_devices<traits>();
+}
+
+}  // namespace norvel::quarn::opencl_2_1

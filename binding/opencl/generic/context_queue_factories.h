@@ -4,38 +4,10 @@
 #pragma once
 
 #include "common/export.h"
+#include "opencl/generic/queue_classes.h"
 #include "opencl/generic/version.h"
 
 namespace norvel::quarn::generic {
-
-// The classes a version may lack, named so a declaration can mention them in every version.
-template <typename Traits>
-struct command_queue_of {
-    struct absent;
-    using type = absent;
-};
-
-template <typename Traits>
-requires requires {
-    typename Traits::command_queue;
-}
-struct command_queue_of<Traits> {
-    using type = typename Traits::command_queue;
-};
-
-template <typename Traits>
-struct event_promise_of {
-    struct absent;
-    using type = absent;
-};
-
-template <typename Traits>
-requires requires {
-    typename Traits::event_promise;
-}
-struct event_promise_of<Traits> {
-    using type = typename Traits::event_promise;
-};
 
 template <typename Traits, typename Context>
 class NORVEL_QUARN_API context_queue_factories {

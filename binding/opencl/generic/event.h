@@ -8,6 +8,7 @@
 #include "common/error_code.h"
 #include "common/export.h"
 #include "common/info_functions.h"
+#include "opencl/generic/queue_classes.h"
 #include "opencl/generic/reference_counting.h"
 #include "opencl/generic/version.h"
 #include "opencl/generic/wrapper.h"
@@ -44,27 +45,6 @@ struct event_types {
     };
 };
 
-// The queue class an event of this version reports; versions without one have no
-// get_command_queue.
-template <typename Traits>
-struct event_queue {
-    struct absent;
-    using type = absent;
-};
-
-template <typename Traits>
-requires requires {
-    typename Traits::event_queue;
-}
-struct event_queue<Traits> {
-    using type = typename Traits::event_queue;
-};
-
-template <typename Traits>
-concept events_have_queue = requires {
-    typename Traits::event_queue;
-};
-
 template <typename Traits>
 class NORVEL_QUARN_API event : public wrapper<Traits, event_kind<Traits>> {
 public:
@@ -85,9 +65,9 @@ public:
 
     // The queue of the command, with a reference of its own. From 1.1 on an event without a
     // queue (a user event) is refused; ask has_associated_command_queue first.
-    typename event_queue<Traits>::type get_command_queue() const requires events_have_queue<Traits>;
-    bool has_associated_command_queue() const requires events_have_queue<Traits> &&
-        present_in<Traits, v1_1, v2_2>;
+    typename command_queue_of<Traits>::type get_command_queue() const requires
+        present_in<Traits, v1_0, v1_2>;
+    bool has_associated_command_queue() const requires present_in<Traits, v1_1, v1_2>;
 
     typename Traits::context get_context() const requires present_in<Traits, v1_1, v2_2>;
 

@@ -15,32 +15,21 @@
 
 namespace norvel::quarn::generic {
 
-// The flag types of the memory commands, as OpenCL's bits; types of their own in each
-// version.
-template <int Index>
-struct memory_command_types {
-    enum class map_flags : std::uint64_t {
-        read = 0x1,
-        write = 0x2,
-        write_invalidate_region = 0x4,  // OpenCL 1.2 on
-    };
-    enum class migration_flags : std::uint64_t {
-        host = 0x1,
-        content_undefined = 0x2,
-    };
+// OpenCL's map flags (cl_map_flags) and migration flags (cl_mem_migration_flags), passed to
+// OpenCL unchanged.
+using map_flags = std::uint64_t;
+using migration_flags = std::uint64_t;
 
-    friend constexpr map_flags operator|(map_flags a, map_flags b) {
-        return map_flags{static_cast<std::uint64_t>(a) | static_cast<std::uint64_t>(b)};
-    }
-    friend constexpr migration_flags operator|(migration_flags a, migration_flags b) {
-        return migration_flags{static_cast<std::uint64_t>(a) | static_cast<std::uint64_t>(b)};
-    }
-};
+namespace map_flag {
+inline constexpr map_flags read = 0x1;
+inline constexpr map_flags write = 0x2;
+inline constexpr map_flags write_invalidate_region = 0x4;  // OpenCL 1.2 on
+}  // namespace map_flag
 
-template <typename Traits>
-using map_flags = typename memory_command_types<Traits::index>::map_flags;
-template <typename Traits>
-using migration_flags = typename memory_command_types<Traits::index>::migration_flags;
+namespace migration_flag {
+inline constexpr migration_flags host = 0x1;
+inline constexpr migration_flags content_undefined = 0x2;
+}  // namespace migration_flag
 
 using origin = std::array<unsigned long, 3ul>;
 
@@ -97,7 +86,7 @@ private:
 template <typename Traits>
 class NORVEL_QUARN_API map_buffer : public command<Traits> {
 public:
-    map_buffer(typename Traits::buffer& buffer, bool blocking, map_flags<Traits> flags,
+    map_buffer(typename Traits::buffer& buffer, bool blocking, map_flags flags,
                unsigned long offset, unsigned long size);
     // Stores the mapped address only when both checks passed.
     void call(const qv::call_handle& handle, _qv_cl_command_queue* queue, unsigned int num_events,
@@ -106,7 +95,7 @@ public:
     void* mapped_pointer() const noexcept { return mapped_; }
 
 private:
-    map_flags<Traits> flags_;
+    map_flags flags_;
     _qv_cl_mem* buffer_;
     mutable void* mapped_ = nullptr;
     unsigned long offset_;
@@ -249,14 +238,13 @@ class NORVEL_QUARN_API migrate_mem_objects : public command<Traits> {
     static_assert(Traits::index >= v1_2, "fills and migrations come with OpenCL 1.2");
 
 public:
-    migrate_mem_objects(const std::vector<_qv_cl_mem*>& memory_objects,
-                        migration_flags<Traits> flags);
+    migrate_mem_objects(const std::vector<_qv_cl_mem*>& memory_objects, migration_flags flags);
     void call(const qv::call_handle& handle, _qv_cl_command_queue* queue, unsigned int num_events,
               _qv_cl_event* const* wait_list, _qv_cl_event** out_event) const override;
 
 private:
     std::vector<_qv_cl_mem*> memory_objects_;
-    migration_flags<Traits> flags_;
+    migration_flags flags_;
 };
 
 }  // namespace norvel::quarn::generic

@@ -118,8 +118,8 @@ void copy_buffer<Traits>::call(const qv::call_handle& handle, _qv_cl_command_que
 }
 
 template <typename Traits>
-map_buffer<Traits>::map_buffer(typename Traits::buffer& buffer, bool blocking,
-                               map_flags<Traits> flags, unsigned long offset, unsigned long size)
+map_buffer<Traits>::map_buffer(typename Traits::buffer& buffer, bool blocking, map_flags flags,
+                               unsigned long offset, unsigned long size)
     : flags_(flags),
       buffer_(detail::memory_handle(buffer)),
       offset_(offset),
@@ -134,7 +134,7 @@ void map_buffer<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queu
     block.command_queue = queue;
     block.buffer = buffer_;
     block.blocking_map = detail::as_cl_bool(blocking_);
-    block.map_flags = static_cast<std::uint64_t>(flags_);
+    block.map_flags = flags_;
     block.offset = offset_;
     block.size = size_;
     block.num_events_in_wait_list = num_events;
@@ -358,7 +358,7 @@ void fill_buffer_bytes<Traits>::call(const qv::call_handle& handle, _qv_cl_comma
 
 template <typename Traits>
 migrate_mem_objects<Traits>::migrate_mem_objects(const std::vector<_qv_cl_mem*>& memory_objects,
-                                                 migration_flags<Traits> flags)
+                                                 migration_flags flags)
     : memory_objects_(memory_objects), flags_(flags) {}
 
 template <typename Traits>
@@ -369,7 +369,7 @@ void migrate_mem_objects<Traits>::call(const qv::call_handle& handle, _qv_cl_com
     block.command_queue = queue;
     block.num_mem_objects = static_cast<std::uint32_t>(memory_objects_.size());
     block.mem_objects = memory_objects_.empty() ? nullptr : memory_objects_.data();
-    block.flags = static_cast<std::uint64_t>(flags_);
+    block.flags = flags_;
     block.num_events_in_wait_list = num_events;
     block.event_wait_list = wait_list;
     block.event = out_event;

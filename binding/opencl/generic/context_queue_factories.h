@@ -1,6 +1,6 @@
 // The context's factories of command queues (OpenCL 1.x) and user events (1.1 on), written
-// once. The context class takes them by deriving from context_queue_factories<Traits, itself>;
-// everything they make carries the context's call handle.
+// once: a base of the context class (context.h). Everything they make carries the context's
+// call handle.
 #pragma once
 
 #include "common/export.h"
@@ -9,7 +9,7 @@
 
 namespace norvel::quarn::generic {
 
-template <typename Traits, typename Context>
+template <typename Traits>
 class NORVEL_QUARN_API context_queue_factories {
 public:
     // A queue on the device; the device gives only its raw handle.
@@ -19,6 +19,11 @@ public:
 
     typename event_promise_of<Traits>::type create_user_event() const requires
         present_in<Traits, v1_1, v2_2>;
+
+private:
+    const typename Traits::context& self() const noexcept {
+        return static_cast<const typename Traits::context&>(*this);
+    }
 };
 
 }  // namespace norvel::quarn::generic

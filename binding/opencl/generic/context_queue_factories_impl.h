@@ -11,12 +11,11 @@
 
 namespace norvel::quarn::generic {
 
-template <typename Traits, typename Context>
-typename command_queue_of<Traits>::type
-context_queue_factories<Traits, Context>::create_command_queue(
+template <typename Traits>
+typename command_queue_of<Traits>::type context_queue_factories<Traits>::create_command_queue(
     const typename Traits::device& device, bool out_of_order,
     bool profiling) const requires present_in<Traits, v1_0, v1_2> {
-    const auto& context = static_cast<const Context&>(*this);
+    const auto& context = self();
     qv::argument_blocks::clCreateCommandQueue block{};
     block.context = raw::get_raw_handle(context);
     block.device = raw::get_raw_handle(device);
@@ -29,11 +28,10 @@ context_queue_factories<Traits, Context>::create_command_queue(
                                           typename Traits::take_ownership{});
 }
 
-template <typename Traits, typename Context>
-typename event_promise_of<Traits>::type
-context_queue_factories<Traits, Context>::create_user_event() const requires
-    present_in<Traits, v1_1, v2_2> {
-    const auto& context = static_cast<const Context&>(*this);
+template <typename Traits>
+typename event_promise_of<Traits>::type context_queue_factories<Traits>::create_user_event()
+    const requires present_in<Traits, v1_1, v2_2> {
+    const auto& context = self();
     qv::argument_blocks::clCreateUserEvent block{};
     block.context = raw::get_raw_handle(context);
     quarn::internal::checked_call(raw::get_call_handle(context),

@@ -4,19 +4,25 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_0/platform.cpp
   opencl_1_0/device.cpp
   opencl_1_0/device_discovery.cpp
+  opencl_1_0/context.cpp
   opencl_1_1/platform.cpp
   opencl_1_1/device.cpp
   opencl_1_1/device_discovery.cpp
+  opencl_1_1/context.cpp
   opencl_1_2/platform.cpp
   opencl_1_2/device.cpp
   opencl_1_2/device_discovery.cpp
+  opencl_1_2/context.cpp
   opencl_2_0/platform.cpp
   opencl_2_0/device.cpp
   opencl_2_0/device_discovery.cpp
+  opencl_2_0/context.cpp
   opencl_2_1/platform.cpp
   opencl_2_1/device.cpp
   opencl_2_1/device_discovery.cpp
+  opencl_2_1/context.cpp
   opencl_2_2/platform.cpp
   opencl_2_2/device.cpp
   opencl_2_2/device_discovery.cpp
+  opencl_2_2/context.cpp
 )

@@ -38,7 +38,7 @@ void operator delete(void* memory, std::size_t) noexcept {
 namespace norvel::test {
 namespace {
 
-TEST(state_construction, failing_gives_unrecoverable_error_and_is_tried_again) {
+TEST(StateConstruction, FailingGivesUnrecoverableErrorAndIsTriedAgain) {
     const libqv_run run = run_libqv(
         libqv_setup(opencl_layer_config{}.scripted().add_platform().add_device("OpenCL 1.2")), [] {
             auto* handle = new qv_call_handle{nullptr, 1};

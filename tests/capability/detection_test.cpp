@@ -180,9 +180,9 @@ std::vector<detection_case> detection_cases() {
     };
 }
 
-class detection : public testing::TestWithParam<detection_case> {};
+class Detection : public testing::TestWithParam<detection_case> {};
 
-TEST_P(detection, serves_and_skips_as_the_version_texts_say) {
+TEST_P(Detection, ServesAndSkipsAsTheVersionTextsSay) {
     const detection_case& c = GetParam();
     const libqv_run run =
         run_libqv(libqv_setup(c.script).without(c.layer_without), print_served_devices);
@@ -191,10 +191,10 @@ TEST_P(detection, serves_and_skips_as_the_version_texts_say) {
     EXPECT_EQ(messages(run.log, {"warning", "error"}), c.problems) << run.log_text;
 }
 
-INSTANTIATE_TEST_SUITE_P(scripted, detection, testing::ValuesIn(detection_cases()),
+INSTANTIATE_TEST_SUITE_P(Scripted, Detection, testing::ValuesIn(detection_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(detection_log, tells_the_story_in_order) {
+TEST(DetectionLog, TellsTheStoryInOrder) {
     const libqv_run run = run_libqv(libqv_setup(opencl_layer_config{}
                                                     .scripted()
                                                     .add_platform()
@@ -227,9 +227,9 @@ TEST(detection_log, tells_the_story_in_order) {
 }
 
 // PoCL itself, presented by the layer as each OpenCL version in turn.
-class pocl_presented : public testing::TestWithParam<int> {};
+class PoCLPresented : public testing::TestWithParam<int> {};
 
-TEST_P(pocl_presented, as_one_device_of_that_capability_type) {
+TEST_P(PoCLPresented, AsOneDeviceOfThatCapabilityType) {
     const char* versions[] = {"1.0", "1.1", "1.2", "2.0", "2.1", "2.2"};
     const int index = GetParam();
     const libqv_run run = run_libqv(libqv_setup(opencl_layer_config{}.present_all(versions[index])),
@@ -239,9 +239,9 @@ TEST_P(pocl_presented, as_one_device_of_that_capability_type) {
     EXPECT_EQ(messages(run.log, {"warning", "error"}), std::vector<std::string>{}) << run.log_text;
 }
 
-INSTANTIATE_TEST_SUITE_P(versions, pocl_presented, testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Versions, PoCLPresented, testing::Range(0, 6));
 
-TEST(pocl, two_devices_of_one_platform_share_its_node) {
+TEST(PoCL, TwoDevicesOfOnePlatformShareItsNode) {
     const libqv_run run = run_libqv(
         libqv_setup(opencl_layer_config{}.present_device(0, "1.2").present_device(1, "2.0"))
             .set("POCL_DEVICES", "pthread pthread"),
@@ -250,7 +250,7 @@ TEST(pocl, two_devices_of_one_platform_share_its_node) {
     EXPECT_EQ(run.child.output, "device 1 type 3 node 1\ndevice 2 type 4 node 1\n");
 }
 
-TEST(pocl, unaided_is_an_unknown_version) {
+TEST(PoCL, UnaidedIsAnUnknownVersion) {
     const libqv_run run = run_libqv(libqv_setup::system_loader(), [] {
         // Held open so that libqv's dlclose at exit leaves the loader mapped: once unloaded,
         // the loader's own allocations would show up as leaks under LeakSanitizer.

@@ -53,10 +53,10 @@ struct version_set_case {
     std::vector<std::string> support_lines;
 };
 
-class version_sets : public testing::TestWithParam<version_set_case> {};
+class VersionSets : public testing::TestWithParam<version_set_case> {};
 
 // The 1.0 line is written for every installation that supports any version.
-TEST_P(version_sets, need_every_function_of_the_set) {
+TEST_P(VersionSets, NeedEveryFunctionOfTheSet) {
     const version_set_case& c = GetParam();
     const libqv_run run = run_libqv(
         libqv_setup(opencl_layer_config{}.scripted().add_platform().add_device("OpenCL 1.2"))
@@ -68,7 +68,7 @@ TEST_P(version_sets, need_every_function_of_the_set) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    installations, version_sets,
+    Installations, VersionSets,
     testing::Values(version_set_case{"", all_six},
                     version_set_case{"clSetCommandQueueProperty", all_six},
                     version_set_case{"clCreateSubDevices", all_six},
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         return *info.param.lacking ? std::string(info.param.lacking) : std::string("complete");
     });
 
-TEST(missing_entry_point, fails_the_call_with_a_critical_line) {
+TEST(MissingEntryPoint, FailsTheCallWithACriticalLine) {
     const libqv_run run = run_libqv(
         libqv_setup(opencl_layer_config{}.scripted().add_platform().add_device("OpenCL 1.2"))
             .without("clCreateSubDevices"),
@@ -101,7 +101,7 @@ TEST(missing_entry_point, fails_the_call_with_a_critical_line) {
         << run.log_text;
 }
 
-TEST(profiling_mode, resolves_nothing_in_a_process_without_opencl) {
+TEST(ProfilingMode, ResolvesNothingInAProcessWithoutOpenCL) {
     const libqv_run run =
         run_libqv(libqv_setup::system_loader().set("QV_ENABLE_PROFILE", ""), print_served_devices);
     ASSERT_EQ(run.child.exit_status, 0) << run.child.output;
@@ -117,7 +117,7 @@ TEST(profiling_mode, resolves_nothing_in_a_process_without_opencl) {
         << run.log_text;
 }
 
-TEST(profiling_mode, resolves_the_functions_the_process_already_has) {
+TEST(ProfilingMode, ResolvesTheFunctionsTheProcessAlreadyHas) {
     const libqv_run run = run_libqv(libqv_setup::system_loader().set("QV_ENABLE_PROFILE", "1"), [] {
         // The system's loader, global as for a program linked against it; PoCL answers 3.0.
         if (dlopen("libOpenCL.so.1", RTLD_NOW | RTLD_GLOBAL) == nullptr)

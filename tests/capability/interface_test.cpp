@@ -40,7 +40,7 @@ void expect_in_child(const std::function<void()>& checks, const std::string& lev
 
 qv_error_record* const untouched_error = reinterpret_cast<qv_error_record*>(0x1234);
 
-TEST(qv_get_root_devices, reports_every_device_once_whatever_the_capacity) {
+TEST(QvGetRootDevices, ReportsEveryDeviceOnceWhateverTheCapacity) {
     expect_in_child([] {
         qv_error_record* error = untouched_error;
         EXPECT_EQ(qv_get_root_devices(5, nullptr, nullptr, &error), QV_SUCCESS);
@@ -65,7 +65,7 @@ TEST(qv_get_root_devices, reports_every_device_once_whatever_the_capacity) {
     });
 }
 
-TEST(qv_get_root_capability_nodes, report_the_platform_number) {
+TEST(QvGetRootCapabilityNodes, ReportThePlatformNumber) {
     expect_in_child([] {
         const std::array<qv_node_number, 5> platforms{1, 1, 1, 2, 2};
         for (qv_device_number device = 1; device <= 5; ++device) {
@@ -92,7 +92,7 @@ TEST(qv_get_root_capability_nodes, report_the_platform_number) {
     });
 }
 
-TEST(qv_find_capability_nodes, find_only_the_device_own_type) {
+TEST(QvFindCapabilityNodes, FindOnlyTheDeviceOwnType) {
     expect_in_child([] {
         for (qv_device_number device = 1; device <= 5; ++device) {
             for (uint64_t type = 0; type <= 7; ++type) {
@@ -119,7 +119,7 @@ TEST(qv_find_capability_nodes, find_only_the_device_own_type) {
     });
 }
 
-TEST(qv_get_capability_node_info, answers_the_capability_type_only) {
+TEST(QvGetCapabilityNodeInfo, AnswersTheCapabilityTypeOnly) {
     expect_in_child([] {
         for (qv_device_number device = 1; device <= 5; ++device) {
             uint64_t type = 0;
@@ -151,7 +151,7 @@ TEST(qv_get_capability_node_info, answers_the_capability_type_only) {
     });
 }
 
-TEST(qv_create_call_handle, holds_the_opencl_device_and_its_number) {
+TEST(QvCreateCallHandle, HoldsTheOpenCLDeviceAndItsNumber) {
     expect_in_child([] {
         for (qv_device_number device = 1; device <= 5; ++device) {
             qv_call_handle* handle = nullptr;
@@ -176,14 +176,14 @@ TEST(qv_create_call_handle, holds_the_opencl_device_and_its_number) {
     });
 }
 
-TEST(qv_version, answers_without_loading_or_logging) {
+TEST(QvVersion, AnswersWithoutLoadingOrLogging) {
     const libqv_run run = run_libqv(libqv_setup(five_devices()).set("QV_LOG_LEVEL", "trace"),
                                     [] { return qv_version() == QV_INTERFACE_VERSION ? 0 : 1; });
     EXPECT_EQ(run.child.exit_status, 0);
     EXPECT_FALSE(run.log_file_created) << run.log_text;
 }
 
-TEST(trace_lines, frame_every_implemented_call_with_its_status) {
+TEST(TraceLines, FrameEveryImplementedCallWithItsStatus) {
     const libqv_run run = run_libqv(libqv_setup(five_devices()).set("QV_LOG_LEVEL", "trace"), [] {
         // Closing a null handle as the very first call builds the state all the same.
         qv_close_call_handle(nullptr);

@@ -20,9 +20,9 @@ struct search_case {
     const char* served;
 };
 
-class loader_search : public testing::TestWithParam<search_case> {};
+class LoaderSearch : public testing::TestWithParam<search_case> {};
 
-TEST_P(loader_search, tries_both_names) {
+TEST_P(LoaderSearch, TriesBothNames) {
     const search_case& c = GetParam();
     layer_child layer;
     const std::string& directory = layer.directory();
@@ -60,7 +60,7 @@ TEST_P(loader_search, tries_both_names) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    names, loader_search,
+    Names, LoaderSearch,
     testing::Values(search_case{"development_link", true, false, "device 1 type 3 node 1\n"},
                     search_case{"runtime_name", false, true, "device 1 type 3 node 1\n"},
                     search_case{"neither", false, false, ""}),

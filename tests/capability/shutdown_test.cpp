@@ -33,7 +33,7 @@ void call_after_shutdown() {
     std::fflush(stdout);
 }
 
-TEST(after_shutdown, calls_fail_cleanly_and_handles_are_still_freed) {
+TEST(AfterShutdown, CallsFailCleanlyAndHandlesAreStillFreed) {
     const libqv_run run = run_libqv(
         libqv_setup(opencl_layer_config{}.scripted().add_platform().add_device("OpenCL 1.2"))
             .set("QV_LOG_LEVEL", "trace"),

@@ -73,7 +73,7 @@ const std::vector<stub>& stubs() {
     return all;
 }
 
-TEST(stubs, zero_their_out_parameters_log_once_and_build_no_state) {
+TEST(Stubs, ZeroTheirOutParametersLogOnceAndBuildNoState) {
     const libqv_run run = run_libqv(libqv_setup(), [] {
         for (const stub& s : stubs()) {
             uint64_t written = 0xFFFF;
@@ -97,7 +97,7 @@ TEST(stubs, zero_their_out_parameters_log_once_and_build_no_state) {
         << run.log_text;
 }
 
-TEST(stubs, accept_null_out_parameters) {
+TEST(Stubs, AcceptNullOutParameters) {
     const libqv_run run = run_libqv(libqv_setup(), [] {
         for (const stub& s : stubs())
             EXPECT_EQ(s.call(nullptr, nullptr), QV_SUCCESS) << s.name;

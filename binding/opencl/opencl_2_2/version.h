@@ -15,12 +15,14 @@ struct NORVEL_QUARN_API create_reference {};
 
 class platform;
 class device;
+class context;
 
 struct NORVEL_QUARN_API traits : generic::version<5> {
     using take_ownership = internal::take_ownership;
     using create_reference = internal::create_reference;
     using platform = opencl_2_2::platform;
     using device = opencl_2_2::device;
+    using context = opencl_2_2::context;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

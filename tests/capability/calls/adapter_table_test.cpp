@@ -110,7 +110,7 @@ uint64_t read_bytes(const unsigned char* at, std::size_t width) {
     return value;
 }
 
-TEST(capability_call_adapters, every_field_reaches_its_parameter_and_the_results_come_back) {
+TEST(CapabilityCallAdapters, EveryFieldReachesItsParameterAndTheResultsComeBack) {
     const std::map<std::string, block_row> rows = block_rows();
     const std::map<std::string, prototype> opencl = prototypes();
     layer_child layer;

@@ -15,7 +15,7 @@ namespace {
 
 namespace blocks = qv::argument_blocks;
 
-TEST(opencl_1_0_call_lock, calls_on_two_devices_from_two_threads_never_overlap) {
+TEST(OpenCL10CallLock, CallsOnTwoDevicesFromTwoThreadsNeverOverlap) {
     layer_child layer;
     const std::string call_log = layer.log_calls();
     // Each call lingers in the layer, so unserialised calls would be seen side by side.
@@ -90,8 +90,7 @@ void during_build(_qv_cl_program* program, void* user_data) {
         seen.other_thread_call = other.get();
 }
 
-TEST(opencl_1_0_call_lock,
-     lets_a_callback_inside_a_locked_call_reenter_and_leaves_later_versions_unlocked) {
+TEST(OpenCL10CallLock, LetsACallbackInsideALockedCallReenterAndLeavesLaterVersionsUnlocked) {
     layer_child layer;
     layer.config().present_device(0, "1.0").present_device(1, "2.0");
     layer.set("POCL_DEVICES", "pthread pthread");

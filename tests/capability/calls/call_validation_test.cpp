@@ -22,7 +22,7 @@ opencl_layer_config one_device_per_version() {
     return config;
 }
 
-TEST(capability_call_validation, refuses_what_no_table_holds_and_calls_nothing) {
+TEST(CapabilityCallValidation, RefusesWhatNoTableHoldsAndCallsNothing) {
     layer_child layer;
     layer.config() = one_device_per_version();
     const std::string call_log = layer.log_calls();

@@ -9,7 +9,7 @@
 namespace norvel::test {
 namespace {
 
-TEST(capability_call_missing_entry_point, fails_with_a_critical_line_and_leaves_the_block_alone) {
+TEST(CapabilityCallMissingEntryPoint, FailsWithACriticalLineAndLeavesTheBlockAlone) {
     layer_child layer;
     layer.config().present_all("1.2");
     layer.without("clCreateSubDevices")

@@ -31,7 +31,7 @@ void PrintTo(const presented_version& version, std::ostream* out) {
     *out << "OpenCL " << version.text;
 }
 
-class capability_calls_on_pocl : public ::testing::TestWithParam<presented_version> {};
+class CapabilityCallsOnPoCL : public ::testing::TestWithParam<presented_version> {};
 
 // The program's build log, for a failed build's message.
 std::string build_log(const served_device& device, _qv_cl_program* program) {
@@ -162,7 +162,7 @@ void run_kernel_on(const served_device& device) {
     succeed(release_context);
 }
 
-TEST_P(capability_calls_on_pocl, run_a_kernel_through_capability_calls_alone) {
+TEST_P(CapabilityCallsOnPoCL, RunAKernelThroughCapabilityCallsAlone) {
     const presented_version version = GetParam();
     layer_child layer;
     layer.config().present_all(version.text);
@@ -176,7 +176,7 @@ TEST_P(capability_calls_on_pocl, run_a_kernel_through_capability_calls_alone) {
     EXPECT_EQ(child.exit_status, 0) << child.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(presented_versions, capability_calls_on_pocl,
+INSTANTIATE_TEST_SUITE_P(PresentedVersions, CapabilityCallsOnPoCL,
                          ::testing::Values(presented_version{"1.2", 2},
                                            presented_version{"2.0", 3}),
                          [](const auto& info) {

@@ -5,24 +5,50 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_0/device.cpp
   opencl_1_0/device_discovery.cpp
   opencl_1_0/context.cpp
+  opencl_1_0/command.cpp
+  opencl_1_0/event.cpp
+  opencl_1_0/command_queue.cpp
+  opencl_1_0/context_queue_factories.cpp
   opencl_1_1/platform.cpp
   opencl_1_1/device.cpp
   opencl_1_1/device_discovery.cpp
   opencl_1_1/context.cpp
+  opencl_1_1/command.cpp
+  opencl_1_1/event.cpp
+  opencl_1_1/command_queue.cpp
+  opencl_1_1/event_promise.cpp
+  opencl_1_1/context_queue_factories.cpp
   opencl_1_2/platform.cpp
   opencl_1_2/device.cpp
   opencl_1_2/device_discovery.cpp
   opencl_1_2/context.cpp
+  opencl_1_2/command.cpp
+  opencl_1_2/event.cpp
+  opencl_1_2/command_queue.cpp
+  opencl_1_2/event_promise.cpp
+  opencl_1_2/context_queue_factories.cpp
   opencl_2_0/platform.cpp
   opencl_2_0/device.cpp
   opencl_2_0/device_discovery.cpp
   opencl_2_0/context.cpp
+  opencl_2_0/command.cpp
+  opencl_2_0/event.cpp
+  opencl_2_0/event_promise.cpp
+  opencl_2_0/context_queue_factories.cpp
   opencl_2_1/platform.cpp
   opencl_2_1/device.cpp
   opencl_2_1/device_discovery.cpp
   opencl_2_1/context.cpp
+  opencl_2_1/command.cpp
+  opencl_2_1/event.cpp
+  opencl_2_1/event_promise.cpp
+  opencl_2_1/context_queue_factories.cpp
   opencl_2_2/platform.cpp
   opencl_2_2/device.cpp
   opencl_2_2/device_discovery.cpp
   opencl_2_2/context.cpp
+  opencl_2_2/command.cpp
+  opencl_2_2/event.cpp
+  opencl_2_2/event_promise.cpp
+  opencl_2_2/context_queue_factories.cpp
 )

@@ -7,6 +7,7 @@
 
 #include "common/info_functions.h"
 #include "libqv_argument_blocks.h"
+#include "opencl/generic/context_queue_factories.h"
 #include "opencl/generic/reference_counting.h"
 #include "opencl/generic/version.h"
 #include "opencl/generic/wrapper.h"
@@ -38,7 +39,8 @@ struct NORVEL_QUARN_API context_kind {
 };
 
 template <typename Traits>
-class NORVEL_QUARN_API context : public wrapper<Traits, context_kind<Traits>> {
+class NORVEL_QUARN_API context : public wrapper<Traits, context_kind<Traits>>,
+                                  public context_queue_factories<Traits> {
 public:
     using wrapper<Traits, context_kind<Traits>>::wrapper;
 

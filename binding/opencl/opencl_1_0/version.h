@@ -16,6 +16,8 @@ struct NORVEL_QUARN_API create_reference {};
 class platform;
 class device;
 class context;
+class event;
+class command_queue;
 
 struct NORVEL_QUARN_API traits : generic::version<0> {
     using take_ownership = internal::take_ownership;
@@ -23,6 +25,8 @@ struct NORVEL_QUARN_API traits : generic::version<0> {
     using platform = opencl_1_0::platform;
     using device = opencl_1_0::device;
     using context = opencl_1_0::context;
+    using event = opencl_1_0::event;
+    using command_queue = opencl_1_0::command_queue;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

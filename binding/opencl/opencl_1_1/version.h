@@ -16,6 +16,9 @@ struct NORVEL_QUARN_API create_reference {};
 class platform;
 class device;
 class context;
+class event;
+class command_queue;
+class event_promise;
 
 struct NORVEL_QUARN_API traits : generic::version<1> {
     using take_ownership = internal::take_ownership;
@@ -23,6 +26,9 @@ struct NORVEL_QUARN_API traits : generic::version<1> {
     using platform = opencl_1_1::platform;
     using device = opencl_1_1::device;
     using context = opencl_1_1::context;
+    using event = opencl_1_1::event;
+    using command_queue = opencl_1_1::command_queue;
+    using event_promise = opencl_1_1::event_promise;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

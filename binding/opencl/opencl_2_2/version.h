@@ -16,6 +16,8 @@ struct NORVEL_QUARN_API create_reference {};
 class platform;
 class device;
 class context;
+class event;
+class event_promise;
 
 struct NORVEL_QUARN_API traits : generic::version<5> {
     using take_ownership = internal::take_ownership;
@@ -23,6 +25,8 @@ struct NORVEL_QUARN_API traits : generic::version<5> {
     using platform = opencl_2_2::platform;
     using device = opencl_2_2::device;
     using context = opencl_2_2::context;
+    using event = opencl_2_2::event;
+    using event_promise = opencl_2_2::event_promise;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

@@ -5,7 +5,7 @@
 //
 // The binding serves PoCL only as a presented OpenCL version, so the process loads the OpenCL
 // test layer presenting 1.2; the direct calls go through the same layer, so the ratio shows
-// what the binding and libqv add. Usage: bench_buffer_round_trip [--brief]
+// what the binding and libqv add. Usage: buffer_round_trip_bench [--brief]
 #include <CL/cl.h>
 #include <dlfcn.h>
 
@@ -23,9 +23,9 @@
 #include "opencl/opencl_1_2/command_queue.h"
 #include "opencl/opencl_1_2/context.h"
 #include "opencl/opencl_1_2/device_discovery.h"
+#include "opencl/opencl_1_2/memory_object.h"
 #include "opencl_layer_control.h"
 
-namespace quarn = norvel::quarn;
 namespace cl12 = norvel::quarn::opencl_1_2;
 using clock_type = std::chrono::steady_clock;
 
@@ -42,14 +42,14 @@ direct_opencl load_direct_opencl() {
     if (library == nullptr) {
         throw std::runtime_error("libOpenCL.so cannot be opened");
     }
-    return {reinterpret_cast<decltype(&clEnqueueWriteBuffer)>(dlsym(library, "clEnqueueWriteBuffer")),
-            reinterpret_cast<decltype(&clEnqueueReadBuffer)>(dlsym(library, "clEnqueueReadBuffer"))};
+    return {
+        reinterpret_cast<decltype(&clEnqueueWriteBuffer)>(dlsym(library, "clEnqueueWriteBuffer")),
+        reinterpret_cast<decltype(&clEnqueueReadBuffer)>(dlsym(library, "clEnqueueReadBuffer"))};
 }
 
 struct plan {
     std::size_t size;
-    int rounds;
-    int iterations;  // write + read pairs per round and side
+    int pairs;  // write + read pairs timed on each side
 };
 
 double seconds_since(clock_type::time_point start) {
@@ -67,43 +67,47 @@ void check(cl_int status, const char* what) {
     }
 }
 
-// Alternates the two sides round by round, so drift of the machine touches both alike.
-void run(const plan& p, const direct_opencl& cl, cl12::context& context, cl12::command_queue& queue) {
-    cl12::buffer buffer = context.create_buffer(cl12::mem_flags::read_write, p.size, nullptr);
+// Times one write + read pair at a time, alternating the sides pair by pair so that the drift
+// of a shared machine touches both alike, and compares the medians.
+void run(const plan& p, const direct_opencl& cl, cl12::context& context,
+         cl12::command_queue& queue) {
+    cl12::buffer buffer = context.create_buffer(CL_MEM_READ_WRITE, p.size, nullptr);
     std::vector<unsigned char> source(p.size, 0x5A);
     std::vector<unsigned char> destination(p.size, 0);
     auto* raw_queue = reinterpret_cast<cl_command_queue>(cl12::raw::get_raw_command_queue(queue));
     auto* raw_buffer = reinterpret_cast<cl_mem>(cl12::raw::get_raw_memory_object(buffer));
 
-    const auto direct_pairs = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            check(cl.write(raw_queue, raw_buffer, CL_TRUE, 0, p.size, source.data(), 0, nullptr,
-                           nullptr),
-                  "clEnqueueWriteBuffer");
-            check(cl.read(raw_queue, raw_buffer, CL_TRUE, 0, p.size, destination.data(), 0,
-                          nullptr, nullptr),
-                  "clEnqueueReadBuffer");
-        }
+    const auto direct_pair = [&] {
+        check(
+            cl.write(raw_queue, raw_buffer, CL_TRUE, 0, p.size, source.data(), 0, nullptr, nullptr),
+            "clEnqueueWriteBuffer");
+        check(cl.read(raw_queue, raw_buffer, CL_TRUE, 0, p.size, destination.data(), 0, nullptr,
+                      nullptr),
+              "clEnqueueReadBuffer");
     };
-    const auto binding_pairs = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            queue.enqueue_command_without_event(
-                cl12::write_buffer(buffer, true, 0, p.size, source.data()));
-            queue.enqueue_command_without_event(
-                cl12::read_buffer(buffer, true, 0, p.size, destination.data()));
-        }
+    const auto binding_pair = [&] {
+        queue.enqueue_command_without_event(
+            cl12::write_buffer(buffer, true, 0, p.size, source.data()));
+        queue.enqueue_command_without_event(
+            cl12::read_buffer(buffer, true, 0, p.size, destination.data()));
+    };
+    const auto timed = [](const auto& pair) {
+        const auto start = clock_type::now();
+        pair();
+        return seconds_since(start);
     };
 
-    direct_pairs(1);  // touches the buffer's pages before anything is timed
-    binding_pairs(1);
+    direct_pair();  // touches the buffer's pages before anything is timed
+    binding_pair();
     std::vector<double> direct;
     std::vector<double> binding;
-    for (int round = 0; round < p.rounds; ++round) {
-        for (int side = 0; side < 2; ++side) {
-            const bool direct_side = (side == 0) == (round % 2 == 0);
-            const auto start = clock_type::now();
-            direct_side ? direct_pairs(p.iterations) : binding_pairs(p.iterations);
-            (direct_side ? direct : binding).push_back(seconds_since(start) / p.iterations);
+    for (int i = 0; i < p.pairs; ++i) {
+        if (i % 2 == 0) {
+            direct.push_back(timed(direct_pair));
+            binding.push_back(timed(binding_pair));
+        } else {
+            binding.push_back(timed(binding_pair));
+            direct.push_back(timed(direct_pair));
         }
     }
     if (std::memcmp(source.data(), destination.data(), p.size) != 0) {
@@ -116,6 +120,8 @@ void run(const plan& p, const direct_opencl& cl, cl12::context& context, cl12::c
 }
 
 int bench(bool brief) {
+    unsetenv("QV_LOG_LEVEL");
+    unsetenv("QUARN_LOG_LEVEL");
     const std::string directory = norvel::test::make_temporary_directory();
     norvel::test::opencl_layer_config config;
     config.present_all("1.2");
@@ -131,8 +137,8 @@ int bench(bool brief) {
     }
     cl12::context context = cl12::create_context({}, {devices.front()}, nullptr, nullptr);
     cl12::command_queue queue = context.create_command_queue(devices.front(), false, false);
-    const std::vector<plan> plans = brief ? std::vector<plan>{{4, 3, 20}, {64u << 20, 1, 1}}
-                                          : std::vector<plan>{{4, 15, 400}, {64u << 20, 7, 3}};
+    const std::vector<plan> plans = brief ? std::vector<plan>{{4, 20}, {64u << 20, 2}}
+                                          : std::vector<plan>{{4, 4000}, {64u << 20, 60}};
     for (const plan& p : plans) {
         run(p, cl, context, queue);
     }
@@ -146,7 +152,7 @@ int main(int argc, char** argv) {
     try {
         return bench(brief);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_buffer_round_trip: %s\n", e.what());
+        std::fprintf(stderr, "buffer_round_trip_bench: %s\n", e.what());
         return 1;
     }
 }

@@ -31,7 +31,8 @@ inline constexpr migration_flags host = 0x1;
 inline constexpr migration_flags content_undefined = 0x2;
 }  // namespace migration_flag
 
-using origin = std::array<unsigned long, 3ul>;
+// A point or an extent of a rectangle command: bytes in a row, rows, slices.
+using rect_triple = std::array<unsigned long, 3ul>;
 
 template <typename Traits>
 class NORVEL_QUARN_API read_buffer : public command<Traits> {
@@ -121,19 +122,19 @@ class NORVEL_QUARN_API read_buffer_rect : public command<Traits> {
 
 public:
     read_buffer_rect(const typename Traits::buffer& source, bool blocking,
-                     const origin& buffer_origin, const origin& host_origin, const origin& region,
-                     unsigned long buffer_row_pitch, unsigned long buffer_slice_pitch,
-                     unsigned long host_row_pitch, unsigned long host_slice_pitch,
-                     void* destination);
+                     const rect_triple& buffer_origin, const rect_triple& host_origin,
+                     const rect_triple& region, unsigned long buffer_row_pitch,
+                     unsigned long buffer_slice_pitch, unsigned long host_row_pitch,
+                     unsigned long host_slice_pitch, void* destination);
     void call(const qv::call_handle& handle, _qv_cl_command_queue* queue, unsigned int num_events,
               _qv_cl_event* const* wait_list, _qv_cl_event** out_event) const override;
 
 private:
     _qv_cl_mem* buffer_;
     void* host_pointer_;
-    origin buffer_origin_;
-    origin host_origin_;
-    origin region_;
+    rect_triple buffer_origin_;
+    rect_triple host_origin_;
+    rect_triple region_;
     unsigned long buffer_row_pitch_;
     unsigned long buffer_slice_pitch_;
     unsigned long host_row_pitch_;
@@ -147,19 +148,19 @@ class NORVEL_QUARN_API write_buffer_rect : public command<Traits> {
 
 public:
     write_buffer_rect(typename Traits::buffer& destination, bool blocking,
-                      const origin& buffer_origin, const origin& host_origin, const origin& region,
-                      unsigned long buffer_row_pitch, unsigned long buffer_slice_pitch,
-                      unsigned long host_row_pitch, unsigned long host_slice_pitch,
-                      const void* source);
+                      const rect_triple& buffer_origin, const rect_triple& host_origin,
+                      const rect_triple& region, unsigned long buffer_row_pitch,
+                      unsigned long buffer_slice_pitch, unsigned long host_row_pitch,
+                      unsigned long host_slice_pitch, const void* source);
     void call(const qv::call_handle& handle, _qv_cl_command_queue* queue, unsigned int num_events,
               _qv_cl_event* const* wait_list, _qv_cl_event** out_event) const override;
 
 private:
     _qv_cl_mem* buffer_;
     const void* host_pointer_;
-    origin buffer_origin_;
-    origin host_origin_;
-    origin region_;
+    rect_triple buffer_origin_;
+    rect_triple host_origin_;
+    rect_triple region_;
     unsigned long buffer_row_pitch_;
     unsigned long buffer_slice_pitch_;
     unsigned long host_row_pitch_;
@@ -173,8 +174,8 @@ class NORVEL_QUARN_API copy_buffer_rect : public command<Traits> {
 
 public:
     copy_buffer_rect(const typename Traits::buffer& source, typename Traits::buffer& destination,
-                     const origin& source_origin, const origin& destination_origin,
-                     const origin& region, unsigned long source_row_pitch,
+                     const rect_triple& source_origin, const rect_triple& destination_origin,
+                     const rect_triple& region, unsigned long source_row_pitch,
                      unsigned long source_slice_pitch, unsigned long destination_row_pitch,
                      unsigned long destination_slice_pitch);
     void call(const qv::call_handle& handle, _qv_cl_command_queue* queue, unsigned int num_events,
@@ -183,9 +184,9 @@ public:
 private:
     _qv_cl_mem* source_;
     _qv_cl_mem* destination_;
-    origin source_origin_;
-    origin destination_origin_;
-    origin region_;
+    rect_triple source_origin_;
+    rect_triple destination_origin_;
+    rect_triple region_;
     unsigned long source_row_pitch_;
     unsigned long source_slice_pitch_;
     unsigned long destination_row_pitch_;

@@ -166,12 +166,11 @@ void unmap_mem_object<Traits>::call(const qv::call_handle& handle, _qv_cl_comman
 }
 
 template <typename Traits>
-read_buffer_rect<Traits>::read_buffer_rect(const typename Traits::buffer& source, bool blocking,
-                                           const origin& buffer_origin, const origin& host_origin,
-                                           const origin& region, unsigned long buffer_row_pitch,
-                                           unsigned long buffer_slice_pitch,
-                                           unsigned long host_row_pitch,
-                                           unsigned long host_slice_pitch, void* destination)
+read_buffer_rect<Traits>::read_buffer_rect(
+    const typename Traits::buffer& source, bool blocking, const rect_triple& buffer_origin,
+    const rect_triple& host_origin, const rect_triple& region, unsigned long buffer_row_pitch,
+    unsigned long buffer_slice_pitch, unsigned long host_row_pitch, unsigned long host_slice_pitch,
+    void* destination)
     : buffer_(detail::memory_handle(source)),
       host_pointer_(destination),
       buffer_origin_(buffer_origin),
@@ -207,12 +206,11 @@ void read_buffer_rect<Traits>::call(const qv::call_handle& handle, _qv_cl_comman
 }
 
 template <typename Traits>
-write_buffer_rect<Traits>::write_buffer_rect(typename Traits::buffer& destination, bool blocking,
-                                             const origin& buffer_origin, const origin& host_origin,
-                                             const origin& region, unsigned long buffer_row_pitch,
-                                             unsigned long buffer_slice_pitch,
-                                             unsigned long host_row_pitch,
-                                             unsigned long host_slice_pitch, const void* source)
+write_buffer_rect<Traits>::write_buffer_rect(
+    typename Traits::buffer& destination, bool blocking, const rect_triple& buffer_origin,
+    const rect_triple& host_origin, const rect_triple& region, unsigned long buffer_row_pitch,
+    unsigned long buffer_slice_pitch, unsigned long host_row_pitch, unsigned long host_slice_pitch,
+    const void* source)
     : buffer_(detail::memory_handle(destination)),
       host_pointer_(source),
       buffer_origin_(buffer_origin),
@@ -250,8 +248,8 @@ void write_buffer_rect<Traits>::call(const qv::call_handle& handle, _qv_cl_comma
 template <typename Traits>
 copy_buffer_rect<Traits>::copy_buffer_rect(
     const typename Traits::buffer& source, typename Traits::buffer& destination,
-    const origin& source_origin, const origin& destination_origin, const origin& region,
-    unsigned long source_row_pitch, unsigned long source_slice_pitch,
+    const rect_triple& source_origin, const rect_triple& destination_origin,
+    const rect_triple& region, unsigned long source_row_pitch, unsigned long source_slice_pitch,
     unsigned long destination_row_pitch, unsigned long destination_slice_pitch)
     : source_(detail::memory_handle(source)),
       destination_(detail::memory_handle(destination)),

@@ -5,18 +5,32 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_0/device.cpp
   opencl_1_0/device_discovery.cpp
   opencl_1_0/context.cpp
+  opencl_1_0/memory_object.cpp
+  opencl_1_0/image.cpp
+  opencl_1_0/sampler.cpp
+  opencl_1_0/memory_factories.cpp
   opencl_1_0/program.cpp
   opencl_1_0/kernel.cpp
   opencl_1_1/platform.cpp
   opencl_1_1/device.cpp
   opencl_1_1/device_discovery.cpp
   opencl_1_1/context.cpp
+  opencl_1_1/memory_object.cpp
+  opencl_1_1/sub_buffer.cpp
+  opencl_1_1/image.cpp
+  opencl_1_1/sampler.cpp
+  opencl_1_1/memory_factories.cpp
   opencl_1_1/program.cpp
   opencl_1_1/kernel.cpp
   opencl_1_2/platform.cpp
   opencl_1_2/device.cpp
   opencl_1_2/device_discovery.cpp
   opencl_1_2/context.cpp
+  opencl_1_2/memory_object.cpp
+  opencl_1_2/sub_buffer.cpp
+  opencl_1_2/image.cpp
+  opencl_1_2/sampler.cpp
+  opencl_1_2/memory_factories.cpp
   opencl_1_2/program.cpp
   opencl_1_2/kernel.cpp
   opencl_1_2/il_program.cpp
@@ -24,6 +38,12 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_0/device.cpp
   opencl_2_0/device_discovery.cpp
   opencl_2_0/context.cpp
+  opencl_2_0/memory_object.cpp
+  opencl_2_0/sub_buffer.cpp
+  opencl_2_0/image.cpp
+  opencl_2_0/pipe.cpp
+  opencl_2_0/sampler.cpp
+  opencl_2_0/memory_factories.cpp
   opencl_2_0/program.cpp
   opencl_2_0/kernel.cpp
   opencl_2_0/il_program.cpp
@@ -31,6 +51,12 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_1/device.cpp
   opencl_2_1/device_discovery.cpp
   opencl_2_1/context.cpp
+  opencl_2_1/memory_object.cpp
+  opencl_2_1/sub_buffer.cpp
+  opencl_2_1/image.cpp
+  opencl_2_1/pipe.cpp
+  opencl_2_1/sampler.cpp
+  opencl_2_1/memory_factories.cpp
   opencl_2_1/program.cpp
   opencl_2_1/kernel.cpp
   opencl_2_1/il_program.cpp
@@ -38,6 +64,12 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_2/device.cpp
   opencl_2_2/device_discovery.cpp
   opencl_2_2/context.cpp
+  opencl_2_2/memory_object.cpp
+  opencl_2_2/sub_buffer.cpp
+  opencl_2_2/image.cpp
+  opencl_2_2/pipe.cpp
+  opencl_2_2/sampler.cpp
+  opencl_2_2/memory_factories.cpp
   opencl_2_2/program.cpp
   opencl_2_2/kernel.cpp
   opencl_2_2/il_program.cpp

@@ -16,6 +16,12 @@ struct NORVEL_QUARN_API create_reference {};
 class platform;
 class device;
 class context;
+class memory_object;
+class buffer;
+class image;
+class image_2d;
+class image_3d;
+class sampler;
 class program;
 class kernel;
 
@@ -25,6 +31,12 @@ struct NORVEL_QUARN_API traits : generic::version<0> {
     using platform = opencl_1_0::platform;
     using device = opencl_1_0::device;
     using context = opencl_1_0::context;
+    using memory_object = opencl_1_0::memory_object;
+    using buffer = opencl_1_0::buffer;
+    using image = opencl_1_0::image;
+    using image_2d = opencl_1_0::image_2d;
+    using image_3d = opencl_1_0::image_3d;
+    using sampler = opencl_1_0::sampler;
     using program = opencl_1_0::program;
     using kernel = opencl_1_0::kernel;
 };

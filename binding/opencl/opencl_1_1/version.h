@@ -16,6 +16,13 @@ struct NORVEL_QUARN_API create_reference {};
 class platform;
 class device;
 class context;
+class memory_object;
+class buffer;
+class sub_buffer;
+class image;
+class image_2d;
+class image_3d;
+class sampler;
 class program;
 class kernel;
 
@@ -25,6 +32,13 @@ struct NORVEL_QUARN_API traits : generic::version<1> {
     using platform = opencl_1_1::platform;
     using device = opencl_1_1::device;
     using context = opencl_1_1::context;
+    using memory_object = opencl_1_1::memory_object;
+    using buffer = opencl_1_1::buffer;
+    using sub_buffer = opencl_1_1::sub_buffer;
+    using image = opencl_1_1::image;
+    using image_2d = opencl_1_1::image_2d;
+    using image_3d = opencl_1_1::image_3d;
+    using sampler = opencl_1_1::sampler;
     using program = opencl_1_1::program;
     using kernel = opencl_1_1::kernel;
 };

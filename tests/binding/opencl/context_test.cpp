@@ -3,17 +3,15 @@
 // reports, waiting for events, and the refusals made before OpenCL is called.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "child_checks.h"
 #include "common/errors.h"
 #include "context_versions.h"
 #include "opencl/generic/raw.h"
-#include "opencl_layer_child.h"
 #include "typed_versions.h"
+#include "version_child_test.h"
 
 namespace quarn = norvel::quarn;
 namespace test = norvel::test;
@@ -25,32 +23,7 @@ constexpr std::intptr_t context_platform = 0x1084;  // CL_CONTEXT_PLATFORM
 constexpr std::uint64_t all_device_types = 0xFFFFFFFF;
 
 template <typename Version>
-class Context : public ::testing::Test {
-protected:
-    using api = test::context_api<Version>;
-    using device = typename api::device;
-    using body_type = std::function<void(test::child_checks&, const std::vector<device>&)>;
-
-    // Runs the body in a child presenting PoCL (as `devices` pthread devices) at the version.
-    void run(const body_type& body, int devices = 1) {
-        child_.config().present_all(Version::presented);
-        if (devices > 1) {
-            child_.set("POCL_DEVICES", "pthread pthread");
-        }
-        const test::child_result result = child_.run([&] {
-            test::child_checks checks;
-            const std::vector<device> found = Version::all_devices();
-            checks.expect(static_cast<int>(found.size()) == devices, "the devices are found");
-            if (static_cast<int>(found.size()) == devices) {
-                body(checks, found);
-            }
-            return checks.exit_status();
-        });
-        EXPECT_EQ(result.exit_status, 0) << result.output;
-    }
-
-    test::layer_child child_;
-};
+class Context : public test::version_child_test<Version> {};
 
 TYPED_TEST_SUITE(Context, test::all_versions, test::version_names);
 

@@ -1,16 +1,17 @@
 // What the context tests need of each version namespace beyond binding_versions.h: its traits
-// (the version's classes) and its context-creating functions.
+// (the version's classes), its context-creating functions and its image-format query.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "binding_versions.h"
-#include "opencl/opencl_1_0/context.h"
-#include "opencl/opencl_1_1/context.h"
-#include "opencl/opencl_1_2/context.h"
-#include "opencl/opencl_2_0/context.h"
-#include "opencl/opencl_2_1/context.h"
-#include "opencl/opencl_2_2/context.h"
+#include "opencl/opencl_1_0/memory_factories.h"
+#include "opencl/opencl_1_1/memory_factories.h"
+#include "opencl/opencl_1_2/memory_factories.h"
+#include "opencl/opencl_2_0/memory_factories.h"
+#include "opencl/opencl_2_1/memory_factories.h"
+#include "opencl/opencl_2_2/memory_factories.h"
 
 namespace norvel::test {
 
@@ -36,6 +37,12 @@ struct context_api;
         }                                                                                        \
         static _qv_cl_context* raw_of(const context& c) {                                        \
             return quarn::Namespace::raw::get_raw_context(c);                                    \
+        }                                                                                        \
+        static std::vector<quarn::generic::image_format> image_formats(const context& c,         \
+                                                                       std::uint64_t flags,      \
+                                                                       std::uint32_t type) {     \
+            return quarn::Namespace::internal::get_image_formats(                                \
+                quarn::Namespace::raw::get_call_handle(c), raw_of(c), flags, type);              \
         }                                                                                        \
     };
 

@@ -80,13 +80,13 @@ std::int32_t run_kernel(kernel_run_target target, _qv_cl_kernel* kernel, std::si
     return status;
 }
 
-std::vector<std::int32_t> read_ints(kernel_run_target target, const int_buffer& buffer,
+std::vector<std::int32_t> read_ints(kernel_run_target target, _qv_cl_mem* buffer,
                                     std::size_t count) {
     const queue q(target);
     std::vector<std::int32_t> values(count, 0);
-    expect_success(OPENCL(clEnqueueReadBuffer)(
-                       q.handle(), reinterpret_cast<cl_mem>(buffer.handle()), CL_TRUE, 0,
-                       count * sizeof(std::int32_t), values.data(), 0, nullptr, nullptr),
+    expect_success(OPENCL(clEnqueueReadBuffer)(q.handle(), reinterpret_cast<cl_mem>(buffer),
+                                               CL_TRUE, 0, count * sizeof(std::int32_t),
+                                               values.data(), 0, nullptr, nullptr),
                    "clEnqueueReadBuffer");
     return values;
 }

@@ -38,8 +38,12 @@ std::int32_t run_kernel(kernel_run_target target, _qv_cl_kernel* kernel,
                         std::size_t work_items = 1);
 
 // The buffer's ints as they are after the runs so far.
-std::vector<std::int32_t> read_ints(kernel_run_target target, const int_buffer& buffer,
+std::vector<std::int32_t> read_ints(kernel_run_target target, _qv_cl_mem* buffer,
                                     std::size_t count);
+inline std::vector<std::int32_t> read_ints(kernel_run_target target, const int_buffer& buffer,
+                                           std::size_t count) {
+    return read_ints(target, buffer.handle(), count);
+}
 
 // Compiles the program for all its devices with clCompileProgram, which the binding does not
 // offer, so that it can be linked; returns the OpenCL status.

@@ -108,6 +108,39 @@ TYPED_TEST(Kernel, ArgumentsReachTheKernelAndTheirFormsReachOpenCL) {
     });
 }
 
+TYPED_TEST(Kernel, MemoryObjectsAndSamplersGoToOpenCLByTheirHandleWithoutAReference) {
+    this->run([](test::child_checks& checks, auto& s) {
+        constexpr quarn::generic::mem_flags read_write = 1;  // CL_MEM_READ_WRITE
+        auto buffer = s.on.create_buffer(read_write, 2 * sizeof(std::int32_t), nullptr);
+        auto sampler = s.on.create_sampler(false, quarn::generic::sampler_addressing_mode::clamp,
+                                           quarn::generic::sampler_filter_mode::nearest);
+        auto program = TestFixture::built(
+            checks, s,
+            "__kernel void sampled(__global int* out, sampler_t s, int value) {\n"
+            "    out[get_global_id(0)] = value;\n"
+            "}\n");
+        auto sampled = program.create_kernel("sampled");
+        std::size_t mark = 0;
+        test::calls_since(s.call_log, mark);
+        sampled.set_argument(0, buffer);
+        const std::vector<std::uint64_t> memory = last_call(s.call_log, "clSetKernelArg");
+        sampled.set_argument(1, sampler);
+        const std::vector<std::uint64_t> sampler_call = last_call(s.call_log, "clSetKernelArg");
+        const std::vector<std::string> calls = test::calls_since(s.call_log, mark);
+        checks.expect(calls == std::vector<std::string>{"clSetKernelArg", "clSetKernelArg"},
+                      "one call each, no retain or release");
+        checks.expect(memory.size() == 4 && memory[2] == 8 && memory[3] != 0 &&
+                          sampler_call.size() == 4 && sampler_call[2] == 8 && sampler_call[3] != 0,
+                      "8 bytes at the address of a handle");
+        const std::int32_t value = 11;
+        sampled.set_argument_raw(2, sizeof(value), &value);
+        checks.expect(test::run_kernel(s.target(), raw::get_raw_handle(sampled), 2) == 0 &&
+                          test::read_ints(s.target(), raw::get_raw_handle(buffer), 2) ==
+                              std::vector<std::int32_t>{11, 11},
+                      "the kernel writes into the buffer");
+    });
+}
+
 TYPED_TEST(Kernel, AClonesStartsWithoutArguments) {
     this->run([](test::child_checks& checks, auto& s) {
         auto program = TestFixture::built(checks, s, test::two_kernels_source);

@@ -178,6 +178,7 @@ TYPED_TEST(Program, ReportsItsSourceContextAndDevicesAndCountsItsCopies) {
         checks.expect(
             raw::get_call_handle(kernel.get_program()).get() == raw::get_call_handle(made).get(),
             "a kernel's program shares its call handle");
+        checks.expect(kernel.get_context() == s.on, "a kernel's context");
     });
 }
 

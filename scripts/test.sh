@@ -15,5 +15,5 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 (cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs")
 
 "$root/scripts/build.sh" "$root/build"
-"$root/scripts/check-test-labels.sh" "$root/build"
+"$root/scripts/check-test-names.sh" "$root/build"
 cd "$root/build" && ctest --output-on-failure -j "$jobs"

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,21 @@ constexpr bool required[][opencl_version_count] = {
 
 static_assert(std::size(function_names) == opencl_function_count &&
               std::size(required) == opencl_function_count);
+
+// A called row names some version that requires the function or runs it; a function that no
+// version uses belongs in a row of the uncalled kind, which gets no accessor.
+constexpr bool used_by_some_version(std::initializer_list<int> flags_and_ids) {
+    for (const int cell : flags_and_ids) {
+        if (cell != 0)
+            return true;
+    }
+    return false;
+}
+#define QV_OPENCL_FUNCTION(name, ...)                  \
+    static_assert(used_by_some_version({__VA_ARGS__}), \
+                  #name " is never called: make its row QV_OPENCL_UNCALLED_FUNCTION");
+#define QV_OPENCL_UNCALLED_FUNCTION(name)
+#include "qv_opencl_functions.def"
 
 // The development link first, then the runtime name that every ICD loader package installs
 // even without the development files.
@@ -90,12 +106,11 @@ void* opencl_entry_points::slot_or_throw(opencl_function function, const char* n
     return address;
 }
 
-#define QV_DEFINE_ACCESSOR(name)                                                                 \
+#define QV_OPENCL_FUNCTION(name, ...)                                                            \
     decltype(&::name) opencl_entry_points::name() const {                                        \
         return reinterpret_cast<decltype(&::name)>(slot_or_throw(opencl_function::name, #name)); \
     }
-#define QV_OPENCL_FUNCTION(name, ...) QV_WHEN_CALLED(QV_DEFINE_ACCESSOR, name, __VA_ARGS__)
+#define QV_OPENCL_UNCALLED_FUNCTION(name)
 #include "qv_opencl_functions.def"
-#undef QV_DEFINE_ACCESSOR
 
 }  // namespace qv::detail

@@ -1,4 +1,5 @@
 // The eighteen exported functions. None lets a C++ exception reach its C caller.
+#include "call_capability.h"
 #include "libqv.h"
 #include "library_state.h"
 #include "logger.h"
@@ -110,7 +111,7 @@ void qv_close_call_handle(qv_call_handle* handle) {
 qv_status qv_call_capability(qv_call_handle* handle, uint64_t command_id, void* block,
                              qv_error_record** error) {
     return traced_call(QV_CALL_TRACE(qv_call_capability), [&](capability_library& state) {
-        return state.call_capability(handle, command_id, block, error);
+        return qv::detail::call_capability(state, handle, command_id, block, error);
     });
 }
 

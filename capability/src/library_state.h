@@ -31,13 +31,14 @@ public:
     qv_status create_call_handle(qv_device_number device, qv_call_handle** handle,
                                  qv_error_record** error) const noexcept;
     static void close_call_handle(qv_call_handle* handle) noexcept;
-    // Runs one capability call (capability/calls/); never throws.
-    qv_status call_capability(qv_call_handle* handle, uint64_t command_id, void* block,
-                              qv_error_record** error) noexcept;
 
     const opencl_entry_points& entry_points() const noexcept { return entry_points_; }
     // Version index 0 to 5 of a device, or -1 when the device number is not associated.
     int version_of(qv_device_number device) const noexcept;
+    // Serialises every capability call on OpenCL 1.0 devices (calls/call_capability.cpp).
+    // Recursive so that an OpenCL callback that runs inside a locked call on the same thread
+    // can call back into libqv.
+    std::recursive_mutex& opencl_1_0_lock() noexcept { return opencl_1_0_lock_; }
 
     capability_library(const capability_library&) = delete;
     capability_library& operator=(const capability_library&) = delete;
@@ -56,8 +57,6 @@ private:
     std::unordered_map<uint64_t, cl_device_id> devices_;
     std::unordered_map<uint64_t, int32_t> device_versions_;
     std::unordered_map<uint64_t, uint64_t> device_platforms_;
-    // Serialises every call on OpenCL 1.0 devices. Recursive so that an OpenCL callback that
-    // runs inside a locked call on the same thread can call back into libqv.
     std::recursive_mutex opencl_1_0_lock_;
 };
 

@@ -31,9 +31,9 @@ struct logger_case {
     std::vector<std::string> levels;  // the levels of the lines in the file, or empty
 };
 
-class logger_settings : public testing::TestWithParam<logger_case> {};
+class LoggerSettings : public testing::TestWithParam<logger_case> {};
 
-TEST_P(logger_settings, choose_the_lines_and_their_place) {
+TEST_P(LoggerSettings, ChooseTheLinesAndTheirPlace) {
     const logger_case& c = GetParam();
     libqv_setup setup(one_device());
     for (const auto& [name, value] : c.settings)
@@ -54,7 +54,7 @@ TEST_P(logger_settings, choose_the_lines_and_their_place) {
 const std::optional<std::string> unset;
 
 INSTANTIATE_TEST_SUITE_P(
-    combinations, logger_settings,
+    Combinations, LoggerSettings,
     testing::Values(
         logger_case{"nothing_set", {{"QV_LOG_LEVEL", unset}, {"QV_LOG_TARGET", unset}}, false, {}},
         logger_case{"level_without_target", {{"QV_LOG_TARGET", unset}}, false, {}},
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
             "trace", {{"QV_LOG_LEVEL", "trace"}}, true, {"trace", "info", "trace", "info"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(log_file, is_appended_to) {
+TEST(LogFile, IsAppendedTo) {
     const libqv_run run = run_libqv(libqv_setup(one_device()), [] {
         std::ofstream("libqv.log") << "earlier line\n";
         return build_state();
@@ -99,7 +99,7 @@ constexpr std::string_view unopenable_notice =
 
 // A log file that cannot be opened is said once on standard error, then the log discards:
 // no log site tries to open it again, and no call fails.
-TEST(log_file, that_cannot_be_opened_is_said_once_and_discarded) {
+TEST(LogFile, ThatCannotBeOpenedIsSaidOnceAndDiscarded) {
     libqv_setup setup(one_device());
     setup.set("QV_LOG_LEVEL", "trace");
     const libqv_run run = run_libqv(setup, [] {
@@ -110,7 +110,7 @@ TEST(log_file, that_cannot_be_opened_is_said_once_and_discarded) {
     EXPECT_EQ(run.child.output, unopenable_notice);
 }
 
-TEST(log_file, that_cannot_be_opened_is_not_tried_while_the_level_is_off) {
+TEST(LogFile, ThatCannotBeOpenedIsNotTriedWhileTheLevelIsOff) {
     libqv_setup setup(one_device());
     setup.set("QV_LOG_LEVEL", unset);
     const libqv_run run = run_libqv(setup, [] {
@@ -121,7 +121,7 @@ TEST(log_file, that_cannot_be_opened_is_not_tried_while_the_level_is_off) {
     EXPECT_EQ(run.child.output, "");
 }
 
-TEST(log_file, in_a_directory_that_is_gone_fails_no_call) {
+TEST(LogFile, InADirectoryThatIsGoneFailsNoCall) {
     const libqv_run run = run_libqv(libqv_setup(one_device()), [] {
         // A working directory that no longer exists: the log file cannot be created.
         std::filesystem::create_directory("gone");
@@ -136,7 +136,7 @@ TEST(log_file, in_a_directory_that_is_gone_fails_no_call) {
         << run.child.output;
 }
 
-TEST(console, writes_coloured_lines_to_standard_error) {
+TEST(Console, WritesColouredLinesToStandardError) {
     const libqv_run run = run_libqv(libqv_setup(one_device()).set("QV_LOG_TARGET", "console"), [] {
         // Standard output goes nowhere: whatever the child shows came through standard error.
         const int null_output = open("/dev/null", O_WRONLY);
@@ -152,7 +152,7 @@ TEST(console, writes_coloured_lines_to_standard_error) {
     EXPECT_NE(run.child.output.find("Closing OpenCL library."), std::string::npos);
 }
 
-TEST(settings, are_read_once_at_the_first_line) {
+TEST(Settings, AreReadOnceAtTheFirstLine) {
     const libqv_run run = run_libqv(libqv_setup(one_device()), [] {
         qv_management_call(0, nullptr, nullptr);
         setenv("QV_LOG_LEVEL", "off", 1);
@@ -166,7 +166,7 @@ TEST(settings, are_read_once_at_the_first_line) {
 
 // libqv unloaded and loaded again registers its logger anew, and no logger of the unloaded
 // library is left behind for the process's exit to destroy.
-TEST(unload, leaves_the_log_to_the_next_load) {
+TEST(Unload, LeavesTheLogToTheNextLoad) {
     layer_child layer;
     layer.config() = one_device();
     layer.no_preload()

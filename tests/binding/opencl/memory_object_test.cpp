@@ -57,6 +57,33 @@ TYPED_TEST(MemoryObject, CopiesCountTheirReference) {
     });
 }
 
+TYPED_TEST(MemoryObject, MovesTakeTheReferenceAlong) {
+    using api = typename TestFixture::api;
+    const std::string log = this->child_.log_calls();
+    this->run([&](test::child_checks& checks, const auto& devices) {
+        typename api::context context = api::create({}, devices);
+        auto first = context.create_image_2d(read_write, {0x10B5, 0x10DA}, 4, 4, 0, nullptr);
+        auto second = context.create_image_2d(read_write, {0x10B5, 0x10DA}, 4, 4, 0, nullptr);
+        const auto* const first_handle = raw::get_raw_handle(first);
+        std::size_t mark = 0;
+        test::calls_since(log, mark);
+        auto moved(std::move(first));
+        checks.expect(raw::get_raw_handle(moved) == first_handle &&
+                          raw::get_raw_handle(first) == nullptr &&
+                          raw::get_call_handle(first).get() == nullptr,
+                      "a move construction leaves the source empty");
+        second = std::move(moved);
+        checks.expect(raw::get_raw_handle(second) == first_handle, "a move assignment takes over");
+        checks.expect(
+            test::calls_since(log, mark) == std::vector<std::string>{"clReleaseMemObject"},
+            "only the target's old image is released");
+        { const auto gone = std::move(moved); }
+        first = std::move(moved);
+        checks.expect(test::calls_since(log, mark).empty(),
+                      "moved-from images release nothing when destroyed or assigned to");
+    });
+}
+
 TYPED_TEST(MemoryObject, ASubBufferAnswersItsRegionAndParent) {
     using api = typename TestFixture::api;
     if constexpr (TypeParam::index < 1) {

@@ -92,6 +92,15 @@ TEST(DeviceExtensionsTest, TemperatureIsASigned32BitValue) {
                 "-7 degrees");
         });
     test::run_with_layer(
+        "1.0", [](test::opencl_layer_config&) {},
+        [](test::child_checks& checks) {
+            const auto device = quarn::opencl_1_0::get_all_devices().at(0);
+            checks.expect_throw<common::invalid_value>("PoCL refuses the query", [&] {
+                quarn::opencl_1_0::extension::cl_altera_device_temperature::get_device_temperature(
+                    device);
+            });
+        });
+    test::run_with_layer(
         "1.0",
         [](test::opencl_layer_config& config) {
             config.answer_value("clGetDeviceInfo", temperature_query, std::int16_t{-7});

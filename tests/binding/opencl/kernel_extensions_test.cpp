@@ -90,15 +90,22 @@ void check_amd_kernel_info(bool served, const Getters& getters) {
         });
 }
 
-// 1.0 looks the entry point up without a platform, 1.2 on with the device's platform.
+// 1.0 and 1.1 look the entry point up without a platform, 1.2 on with the device's platform.
+void check_amd_kernel_info_everywhere(bool served) {
+    check_amd_kernel_info<test::opencl_1_0_version>(served, NORVEL_AMD_GETTERS(opencl_1_0));
+    check_amd_kernel_info<test::opencl_1_1_version>(served, NORVEL_AMD_GETTERS(opencl_1_1));
+    check_amd_kernel_info<test::opencl_1_2_version>(served, NORVEL_AMD_GETTERS(opencl_1_2));
+    check_amd_kernel_info<test::opencl_2_0_version>(served, NORVEL_AMD_GETTERS(opencl_2_0));
+    check_amd_kernel_info<test::opencl_2_1_version>(served, NORVEL_AMD_GETTERS(opencl_2_1));
+    check_amd_kernel_info<test::opencl_2_2_version>(served, NORVEL_AMD_GETTERS(opencl_2_2));
+}
+
 TEST(AmdKernelInfoTest, WithoutTheEntryPointEveryGetterIsRefused) {
-    check_amd_kernel_info<test::opencl_1_0_version>(false, NORVEL_AMD_GETTERS(opencl_1_0));
-    check_amd_kernel_info<test::opencl_2_2_version>(false, NORVEL_AMD_GETTERS(opencl_2_2));
+    check_amd_kernel_info_everywhere(false);
 }
 
 TEST(AmdKernelInfoTest, EveryGetterAsksItsOwnParameter) {
-    check_amd_kernel_info<test::opencl_1_1_version>(true, NORVEL_AMD_GETTERS(opencl_1_1));
-    check_amd_kernel_info<test::opencl_1_2_version>(true, NORVEL_AMD_GETTERS(opencl_1_2));
+    check_amd_kernel_info_everywhere(true);
 }
 
 TEST(AmdKernelInfoTest, AvailabilityIsTheEntryPoint) {

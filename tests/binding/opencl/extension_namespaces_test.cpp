@@ -42,7 +42,7 @@ absent get_extension_function_address_for_platform(Arguments&&...);
 // Opens every namespace (a no-op where the product has it) with the probe as a fallback.
 #define NORVEL_OPEN(version, wrapped)                      \
     namespace norvel::quarn::version::extension::wrapped { \
-    using namespace ::presence_probe;                        \
+    using namespace ::presence_probe;                      \
     }
 #define NORVEL_OPEN_VERSION(unused, version)          \
     NORVEL_EXTENSION_NAMESPACES(NORVEL_OPEN, version) \

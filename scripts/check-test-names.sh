@@ -8,15 +8,12 @@ ctest --show-only=json-v1 | python3 -c '
 import json, re, sys
 camel = r"[A-Z][A-Za-z0-9]*"
 name_case = re.compile(rf"({camel}/)?{camel}(\.{camel})?(/.*|<.*)?")
-# The libqv logger tests keep their suite names while the shared logging set-up rewrites
-# them; they are renamed with it, and this list goes.
-legacy_suites = ("log_file.", "console.", "settings.", "unload.", "combinations/logger_settings.")
 faults = []
 for test in json.load(sys.stdin)["tests"]:
     name = test["name"].split("  #")[0]
     if not any(p["name"] == "LABELS" and p["value"] for p in test.get("properties", [])):
         faults.append(f"test without a label: {name}")
-    if not name_case.fullmatch(name) and not name.startswith(legacy_suites):
+    if not name_case.fullmatch(name):
         faults.append(f"test name not in UpperCamelCase: {name}")
 for fault in faults:
     print(fault, file=sys.stderr)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: a plain build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and the runtime's tests (its threads,
+# locks and notifiers) under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -13,6 +14,9 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 
 "$root/scripts/build.sh" "$root/build-sanitize" -DNORVEL_SANITIZE=ON
 (cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs")
+
+"$root/scripts/build.sh" "$root/build-tsan" -DNORVEL_TSAN=ON
+(cd "$root/build-tsan" && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure -j "$jobs" -L runtime)
 
 "$root/scripts/build.sh" "$root/build"
 "$root/scripts/check-test-names.sh" "$root/build"

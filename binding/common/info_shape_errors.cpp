@@ -32,11 +32,12 @@ void throw_array_size_not_divisible(std::size_t provided, std::size_t element_si
         to_string(element_size) + " bytes.");
 }
 
-void throw_array_fallback_limit() {
+void throw_array_fallback_limit(std::size_t offered, std::size_t reported) {
     throw common::bad_implementation(
-        "Attempted to work around Khronos public bug #1510, and the number of array values in "
-        "the result has exceeded the number of bytes representable by size_t / 2.  File a "
-        "bug.");
+        "Attempted to work around Khronos public bug #1510, and the array still filled the "
+        "largest room offered: " +
+        to_string(offered) + " bytes offered, implementation reported " + to_string(reported) +
+        " bytes.  File a bug.");
 }
 
 void throw_fixed_array_size_mismatch(std::size_t elements, std::size_t provided,

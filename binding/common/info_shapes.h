@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -21,6 +20,9 @@
 #include "common/info_shape_errors.h"
 
 namespace norvel::quarn::internal {
+
+// The most room the zero-size fallback of get_info_array offers, in bytes.
+inline constexpr std::size_t array_fallback_room_limit = std::size_t{256} << 20;
 
 namespace detail {
 
@@ -102,14 +104,15 @@ std::vector<T> get_info_array(const RawInfoCall& call, std::uint32_t param_name)
 
     // The probe gave no usable size: offer room and double it while the answer fills it.
     // An answer reported larger than the room did not fit either; it is asked again rather
-    // than padded with values the implementation never wrote.
-    constexpr std::size_t room_limit = std::numeric_limits<std::size_t>::max() / 2;
+    // than padded with values the implementation never wrote. An implementation that fills
+    // every room offered would take all memory: the room stops growing at a bound no real
+    // answer comes near.
     std::size_t count = 100;
     std::vector<T> values(count);
     call(param_name, count * element_size, values.data(), &size);
     while (size >= count * element_size) {
-        if (count * element_size >= room_limit) {
-            throw_array_fallback_limit();
+        if (2 * count * element_size > array_fallback_room_limit) {
+            throw_array_fallback_limit(count * element_size, size);
         }
         count *= 2;
         values.resize(count);

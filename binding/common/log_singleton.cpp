@@ -1,64 +1,33 @@
+// The binding's names on top of the shared logging set-up.
 #include "common/log_singleton.h"
 
-#include <cstdlib>
-#include <string_view>
-
-#include <spdlog/logger.h>
-#include <spdlog/sinks/ansicolor_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/sinks/null_sink.h>
+#include "logging/library_log.h"
 
 namespace norvel::quarn::internal {
 namespace {
 
-constexpr const char* logger_name = "quarn";
+// Every library that carries the binding has a logger of this name, so it stays out of
+// spdlog's process-wide registry, where a second "quarn" would be refused.
+constexpr logging::log_settings settings{
+    .level_variable = "QUARN_LOG_LEVEL",
+    .target_variable = "QUARN_LOG_TARGET",
+    .file_name = "quarn.log",
+    .logger_name = "quarn",
+    .discarding_name = "quarn",
+    .registered = false,
+};
 
-std::string_view environment_or(const char* name, std::string_view fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string_view(value) : fallback;
-}
-
-spdlog::level::level_enum level_from_text(std::string_view text) {
-    if (text == "trace")
-        return spdlog::level::trace;
-    if (text == "debug")
-        return spdlog::level::debug;
-    if (text == "info")
-        return spdlog::level::info;
-    if (text == "warn")
-        return spdlog::level::warn;
-    if (text == "error")
-        return spdlog::level::err;
-    if (text == "critical")
-        return spdlog::level::critical;
-    return spdlog::level::off;
-}
-
-// The logger stays out of spdlog's registry. That registry is process-wide (spdlog is a
-// shared library), and every library carrying the binding has a logger of this name:
-// registering a second "quarn" would throw and lose the log.
-std::shared_ptr<spdlog::logger> make_logger(std::string_view target) {
-    spdlog::sink_ptr sink;
-    if (target == "file") {
-        sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>("quarn.log", false);
-    } else if (target == "console") {
-        sink = std::make_shared<spdlog::sinks::ansicolor_stderr_sink_mt>();
-    } else {
-        sink = std::make_shared<spdlog::sinks::null_sink_st>();
-    }
-    return std::make_shared<spdlog::logger>(logger_name, std::move(sink));
-}
+// Outlives the singleton: once the singleton is gone at exit, a wrapper held in a global and
+// destroyed later finds the gate closed and its line is dropped.
+constinit logging::log_gate gate;
 
 }  // namespace
 
-log_singleton::log_singleton() {
-    const std::string_view level = environment_or("QUARN_LOG_LEVEL", "off");
-    const std::string_view target = environment_or("QUARN_LOG_TARGET", "none");
-    logger_ = make_logger(target);
-    logger_->set_level(level_from_text(level));
-}
+log_singleton::log_singleton() : logger_(logging::open_log(settings, gate)) {}
 
-log_singleton::~log_singleton() = default;
+log_singleton::~log_singleton() {
+    logging::close_log(settings, gate, logger_);
+}
 
 spdlog::logger* log_singleton::get_logger() const noexcept {
     return logger_.get();
@@ -74,9 +43,10 @@ spdlog::logger* get_quarn_logger() {
 }
 
 void log_error_quietly(const char* text) noexcept {
+    if (!gate.passes(logging::level::error))
+        return;
     try {
-        // Logged as plain text: it is never taken as a format string.
-        get_quarn_logger()->log(spdlog::level::err, spdlog::string_view_t(text));
+        logging::write(*get_quarn_logger(), logging::level::error, text);
     } catch (...) {
     }
 }

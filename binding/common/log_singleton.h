@@ -1,6 +1,8 @@
 // The binding's own diagnostic logger, configured once from QUARN_LOG_LEVEL and
-// QUARN_LOG_TARGET. Only this header's source file includes spdlog: users hold the logger
-// through a forward declaration, and destructors log through log_error_quietly.
+// QUARN_LOG_TARGET through the shared logging set-up. No binding file includes spdlog: users
+// hold the logger through a forward declaration, and destructors log through
+// log_error_quietly, which tests the level before anything else and drops its line once the
+// singleton is gone at exit.
 #pragma once
 
 #include <memory>

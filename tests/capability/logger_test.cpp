@@ -31,9 +31,9 @@ struct logger_case {
     std::vector<std::string> levels;  // the levels of the lines in the file, or empty
 };
 
-class logger_settings : public testing::TestWithParam<logger_case> {};
+class LoggerSettings : public testing::TestWithParam<logger_case> {};
 
-TEST_P(logger_settings, choose_the_lines_and_their_place) {
+TEST_P(LoggerSettings, ChooseTheLinesAndTheirPlace) {
     const logger_case& c = GetParam();
     libqv_setup setup(one_device());
     for (const auto& [name, value] : c.settings)
@@ -54,23 +54,24 @@ TEST_P(logger_settings, choose_the_lines_and_their_place) {
 const std::optional<std::string> unset;
 
 INSTANTIATE_TEST_SUITE_P(
-    combinations, logger_settings,
+    Combinations, LoggerSettings,
     testing::Values(
         logger_case{"nothing_set", {{"QV_LOG_LEVEL", unset}, {"QV_LOG_TARGET", unset}}, false, {}},
         logger_case{"level_without_target", {{"QV_LOG_TARGET", unset}}, false, {}},
         logger_case{"target_none", {{"QV_LOG_TARGET", "none"}}, false, {}},
         logger_case{"target_in_capitals", {{"QV_LOG_TARGET", "FILE"}}, false, {}},
-        logger_case{"file_without_level", {{"QV_LOG_LEVEL", unset}}, true, {}},
-        logger_case{"level_warning_is_off", {{"QV_LOG_LEVEL", "warning"}}, true, {}},
-        logger_case{"level_in_capitals_is_off", {{"QV_LOG_LEVEL", "INFO"}}, true, {}},
-        logger_case{"level_off", {{"QV_LOG_LEVEL", "off"}}, true, {}},
+        // While the level is off no sink is built, so not even the file is made.
+        logger_case{"file_without_level", {{"QV_LOG_LEVEL", unset}}, false, {}},
+        logger_case{"level_warning_is_off", {{"QV_LOG_LEVEL", "warning"}}, false, {}},
+        logger_case{"level_in_capitals_is_off", {{"QV_LOG_LEVEL", "INFO"}}, false, {}},
+        logger_case{"level_off", {{"QV_LOG_LEVEL", "off"}}, false, {}},
         logger_case{"info", {{"QV_LOG_LEVEL", "info"}}, true, {"info"}},
         logger_case{"error_hides_info", {{"QV_LOG_LEVEL", "error"}}, true, {}},
         logger_case{
             "trace", {{"QV_LOG_LEVEL", "trace"}}, true, {"trace", "info", "trace", "info"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(log_file, is_appended_to) {
+TEST(LogFile, IsAppendedTo) {
     const libqv_run run = run_libqv(libqv_setup(one_device()), [] {
         std::ofstream("libqv.log") << "earlier line\n";
         return build_state();
@@ -81,22 +82,61 @@ TEST(log_file, is_appended_to) {
               std::string::npos);
 }
 
-TEST(log_file, that_cannot_be_opened_fails_no_call) {
+// Lists the devices a few times, as a client does.
+int list_devices_repeatedly() {
+    for (int round = 0; round < 5; ++round) {
+        uint64_t count = 0;
+        if (qv_get_root_devices(0, nullptr, &count, nullptr) != QV_SUCCESS)
+            return 3;
+        if (count != 1)
+            return 4;
+    }
+    return 0;
+}
+
+constexpr std::string_view unopenable_notice =
+    "QV_LOG_TARGET=file: cannot open \"libqv.log\" (Is a directory); this log is discarded.\n";
+
+// A log file that cannot be opened is said once on standard error, then the log discards:
+// no log site tries to open it again, and no call fails.
+TEST(LogFile, ThatCannotBeOpenedIsSaidOnceAndDiscarded) {
+    libqv_setup setup(one_device());
+    setup.set("QV_LOG_LEVEL", "trace");
+    const libqv_run run = run_libqv(setup, [] {
+        std::filesystem::create_directory("libqv.log");
+        return list_devices_repeatedly();
+    });
+    EXPECT_EQ(run.child.exit_status, 0) << run.child.output;
+    EXPECT_EQ(run.child.output, unopenable_notice);
+}
+
+TEST(LogFile, ThatCannotBeOpenedIsNotTriedWhileTheLevelIsOff) {
+    libqv_setup setup(one_device());
+    setup.set("QV_LOG_LEVEL", unset);
+    const libqv_run run = run_libqv(setup, [] {
+        std::filesystem::create_directory("libqv.log");
+        return list_devices_repeatedly();
+    });
+    EXPECT_EQ(run.child.exit_status, 0) << run.child.output;
+    EXPECT_EQ(run.child.output, "");
+}
+
+TEST(LogFile, InADirectoryThatIsGoneFailsNoCall) {
     const libqv_run run = run_libqv(libqv_setup(one_device()), [] {
         // A working directory that no longer exists: the log file cannot be created.
         std::filesystem::create_directory("gone");
         if (chdir("gone") != 0 || rmdir("../gone") != 0)
             return 2;
-        uint64_t count = 0;
-        if (qv_get_root_devices(0, nullptr, &count, nullptr) != QV_SUCCESS)
-            return 3;
-        return count == 1 ? 0 : 4;
+        return list_devices_repeatedly();
     });
     EXPECT_EQ(run.child.exit_status, 0) << run.child.output;
     EXPECT_FALSE(run.log_file_created);
+    EXPECT_NE(run.child.output.find("QV_LOG_TARGET=file: cannot open \"libqv.log\""),
+              std::string::npos)
+        << run.child.output;
 }
 
-TEST(console, writes_coloured_lines_to_standard_error) {
+TEST(Console, WritesColouredLinesToStandardError) {
     const libqv_run run = run_libqv(libqv_setup(one_device()).set("QV_LOG_TARGET", "console"), [] {
         // Standard output goes nowhere: whatever the child shows came through standard error.
         const int null_output = open("/dev/null", O_WRONLY);
@@ -112,7 +152,7 @@ TEST(console, writes_coloured_lines_to_standard_error) {
     EXPECT_NE(run.child.output.find("Closing OpenCL library."), std::string::npos);
 }
 
-TEST(settings, are_read_once_at_the_first_line) {
+TEST(Settings, AreReadOnceAtTheFirstLine) {
     const libqv_run run = run_libqv(libqv_setup(one_device()), [] {
         qv_management_call(0, nullptr, nullptr);
         setenv("QV_LOG_LEVEL", "off", 1);
@@ -126,7 +166,7 @@ TEST(settings, are_read_once_at_the_first_line) {
 
 // libqv unloaded and loaded again registers its logger anew, and no logger of the unloaded
 // library is left behind for the process's exit to destroy.
-TEST(unload, leaves_the_log_to_the_next_load) {
+TEST(Unload, LeavesTheLogToTheNextLoad) {
     layer_child layer;
     layer.config() = one_device();
     layer.no_preload()

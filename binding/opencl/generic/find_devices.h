@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "common/qv_wrapper.h"
@@ -83,20 +84,52 @@ std::vector<Device> find_devices(qv::capability capability, MakeDevice make_devi
 
 namespace norvel::quarn::generic {
 
+namespace detail {
+
 // The device that a call handle serves, with a reference of its own where devices are
-// counted.
+// counted. The handle must be one of this version: discovery's own handles are.
 template <typename Traits>
-typename Traits::device call_handle_device(const qv::call_handle& handle) {
+typename Traits::device device_of_call_handle(const qv::call_handle& handle) {
     qv::argument_blocks::call_handle_device_query block{};
     qv::call(handle, Traits::call_handle_device_query, block);
     return typename Traits::device(handle, block.device, typename Traits::create_reference{});
 }
 
+// Command ids differ between versions: a handle of a device served as another version would
+// send this version's ids to that version's table, which runs other OpenCL functions over a
+// block of the wrong layout. Checked once, where a handle from outside comes in; a missing
+// handle is left to the call, which reports it.
+inline void require_handle_of_capability(const qv::call_handle& handle, qv::capability capability) {
+    const qv_call_handle* raw = handle.get();
+    if (raw == nullptr)
+        return;
+    std::uint64_t nodes = 0;
+    qv::check_result(
+        qv_find_capability_nodes(raw->device_number, capability.type, 0, nullptr, &nodes, nullptr));
+    if (nodes == 0) {
+        constexpr const char* names[] = {"1.0", "1.1", "1.2", "2.0", "2.1", "2.2"};
+        throw std::logic_error(
+            std::string("The call handle serves a device that libqv does not serve as OpenCL ") +
+            names[capability.type - 1] +
+            ": a call handle is only valid in the namespace of its device's OpenCL version.");
+    }
+}
+
+}  // namespace detail
+
+// The device that a call handle from the client serves, once the handle is known to be of
+// this version.
+template <typename Traits>
+typename Traits::device call_handle_device(const qv::call_handle& handle) {
+    detail::require_handle_of_capability(handle, Traits::capability);
+    return detail::device_of_call_handle<Traits>(handle);
+}
+
 // Every device libqv serves as this version, each with a call handle of its own.
 template <typename Traits>
 std::vector<typename Traits::device> all_devices() {
-    return quarn::internal::find_devices<typename Traits::device>(Traits::capability,
-                                                                  &call_handle_device<Traits>);
+    return quarn::internal::find_devices<typename Traits::device>(
+        Traits::capability, &detail::device_of_call_handle<Traits>);
 }
 
 }  // namespace norvel::quarn::generic

@@ -255,6 +255,31 @@ TEST(InfoShapesFallback, AnAnswerLargerThanTheRoomIsAskedAgain) {
     EXPECT_EQ(call.offered(), (std::vector<std::size_t>{0, 800, 1600}));
 }
 
+// An implementation whose every answer fills the room offered ends in bad_implementation
+// once the room reaches its bound, naming the sizes, instead of doubling until memory runs
+// out.
+TEST(InfoShapesFallback, AnAnswerThatAlwaysFillsTheRoomStopsAtTheBound) {
+    std::vector<std::size_t> offered;
+    const auto always_full = [&offered](std::uint32_t, std::size_t size, void*,
+                                        std::size_t* size_ret) {
+        offered.push_back(size);
+        *size_ret = size;
+    };
+    std::string raised;
+    try {
+        internal::get_info_array<std::uint64_t>(always_full, 0x1234);
+    } catch (const common::bad_implementation& e) {
+        raised = e.what();
+    }
+    // 100 elements of 8 bytes, doubled 18 times: 209715200 bytes; twice that is over 256 MiB.
+    ASSERT_EQ(offered.size(), 20u);
+    EXPECT_EQ(offered.back(), 209715200u);
+    EXPECT_EQ(raised,
+              "Attempted to work around Khronos public bug #1510, and the array still filled the "
+              "largest room offered: 209715200 bytes offered, implementation reported 209715200 "
+              "bytes.  File a bug.");
+}
+
 // Whatever a call raises leaves the shape unchanged: nothing is caught or retried.
 TEST(InfoShapesFailure, ACallThatRaisesEndsTheQuery) {
     int calls = 0;

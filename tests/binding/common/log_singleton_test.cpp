@@ -62,6 +62,7 @@ bool ends_with(const std::string& text, const std::string& suffix) {
 struct level_case {
     const char* level;  // null: unset
     bool writes;
+    bool opens_file;
 };
 
 class LoggerLevel : public ::testing::TestWithParam<level_case> {};
@@ -73,8 +74,9 @@ TEST_P(LoggerLevel, DecidesWhetherAnErrorLineReachesTheFile) {
         environment.emplace_back("QUARN_LOG_LEVEL", c.level);
     }
     const logged result = log_one_line(environment);
-    // The file target creates the file even when nothing is written.
-    ASSERT_TRUE(result.file_exists);
+    // A level that lets lines through makes the file even when this line is below it; while
+    // the level is off no sink is built and no file made.
+    ASSERT_EQ(result.file_exists, c.opens_file);
     if (c.writes) {
         EXPECT_EQ(std::count(result.file.begin(), result.file.end(), '\n'), 1) << result.file;
         EXPECT_TRUE(result.file.starts_with("[")) << result.file;
@@ -84,17 +86,16 @@ TEST_P(LoggerLevel, DecidesWhetherAnErrorLineReachesTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LoggerLevel,
-                         ::testing::Values(level_case{"trace", true}, level_case{"debug", true},
-                                           level_case{"info", true}, level_case{"warn", true},
-                                           level_case{"error", true}, level_case{"critical", false},
-                                           level_case{nullptr, false}, level_case{"off", false},
-                                           level_case{"warning", false},
-                                           level_case{"ERROR", false}),
-                         [](const auto& info) {
-                             return info.param.level == nullptr ? std::string("unset")
-                                                                : std::string(info.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LoggerLevel,
+    ::testing::Values(level_case{"trace", true, true}, level_case{"debug", true, true},
+                      level_case{"info", true, true}, level_case{"warn", true, true},
+                      level_case{"error", true, true}, level_case{"critical", false, true},
+                      level_case{nullptr, false, false}, level_case{"off", false, false},
+                      level_case{"warning", false, false}, level_case{"ERROR", false, false}),
+    [](const auto& info) {
+        return info.param.level == nullptr ? std::string("unset") : std::string(info.param.level);
+    });
 
 TEST(LoggerTarget, ConsoleWritesTheLineToStandardErrorAndMakesNoFile) {
     const logged result =
@@ -144,9 +145,9 @@ TEST(LoggerRegistry, AnotherQuarnLoggerInTheRegistryChangesNothing) {
     EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 2) << file;
 }
 
-// A log file that cannot be opened fails the build of the logger; the line is dropped, and
-// the next attempt builds again.
-TEST(LoggerFailure, AnUnopenableFileDropsTheLineAndIsRetried) {
+// A log file that cannot be opened is said once on standard error; the log then discards,
+// and no later line tries the file again.
+TEST(LoggerFailure, AnUnopenableFileIsSaidOnceAndTheLogDiscarded) {
     const std::string directory = test::make_temporary_directory();
     std::filesystem::create_directory(directory + "/quarn.log");
     const test::child_result child = test::run_in_child(
@@ -159,8 +160,10 @@ TEST(LoggerFailure, AnUnopenableFileDropsTheLineAndIsRetried) {
             return 0;
         });
     ASSERT_EQ(child.exit_status, 0) << child.output;
-    const std::string file = test::read_file(directory + "/quarn.log");
-    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 1) << file;
+    EXPECT_EQ(child.output,
+              "QUARN_LOG_TARGET=file: cannot open \"quarn.log\" (Is a directory); this log is "
+              "discarded.\n");
+    EXPECT_FALSE(std::filesystem::exists(directory + "/quarn.log"));
 }
 
 }  // namespace

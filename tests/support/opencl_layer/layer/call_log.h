@@ -16,6 +16,9 @@ public:
     call_log(const call_log&) = delete;
     call_log& operator=(const call_log&) = delete;
 
+    // Whether a path was configured; only then are calls counted and recorded.
+    bool records() const { return file_ >= 0; }
+
     // Marks a call as entered and records it with the number of other calls inside the layer.
     void enter(std::string_view function, std::span<const std::uint64_t> arguments);
     void leave() { in_flight_.fetch_sub(1, std::memory_order_acq_rel); }

@@ -6,6 +6,7 @@
 #include "info_answers.h"
 #include "layer_state.h"
 #include "opencl_layer_handles.h"
+#include "partition_properties.h"
 #include "scripted_opencl.h"
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 namespace norvel::opencl_layer {
 
@@ -86,16 +88,9 @@ R forwarded_call(layer_state& state, A... a) {
         return state.real_function<Id>()(a...);
 }
 
+// Everything after the call log.
 template <function_id Id, class R, class... A>
-R dispatch(A... a) {
-    layer_state& state = layer_state::instance();
-    const std::array<std::uint64_t, sizeof...(A)> words{as_word(a)...};
-    state.log().enter(name_of(Id), words);
-    struct leave_on_return {
-        call_log& log;
-        ~leave_on_return() { log.leave(); }
-    } leave{state.log()};
-
+R answer_call(layer_state& state, A... a) {
     if (const auto status = state.fault_of_call(Id))
         return failed_call<R>(*status, a...);
     const auto proceed = [&]() -> R {
@@ -112,6 +107,33 @@ R dispatch(A... a) {
                                      std::get<n - 1>(args));
     }
     return proceed();
+}
+
+// Without a call log the layer touches no counter shared between threads, so that its own
+// cost does not hide the product's.
+template <function_id Id, class R, class... A>
+R dispatch(A... a) {
+    layer_state& state = layer_state::instance();
+    if (!state.log().records())
+        return answer_call<Id, R>(state, a...);
+    if constexpr (Id == function_id::clCreateSubDevices) {
+        if (state.config().log_partition_properties) {
+            std::vector<std::uint64_t> words{as_word(a)...};
+            const std::vector<std::uint64_t> list =
+                partition_property_words(std::get<1>(std::tie(a...)));
+            words.insert(words.end(), list.begin(), list.end());
+            state.log().enter(name_of(Id), words);
+        } else {
+            state.log().enter(name_of(Id), std::array<std::uint64_t, sizeof...(A)>{as_word(a)...});
+        }
+    } else {
+        state.log().enter(name_of(Id), std::array<std::uint64_t, sizeof...(A)>{as_word(a)...});
+    }
+    struct leave_on_return {
+        call_log& log;
+        ~leave_on_return() { log.leave(); }
+    } leave{state.log()};
+    return answer_call<Id, R>(state, a...);
 }
 
 }  // namespace norvel::opencl_layer

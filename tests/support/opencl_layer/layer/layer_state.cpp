@@ -15,8 +15,11 @@ layer_state::layer_state() : config_(load_layer_config()), log_(config_.log_path
 }
 
 std::optional<cl_int> layer_state::fault_of_call(function_id id) {
+    const std::vector<injected_fault>& faults = config_.faults[row_of(id)];
+    if (faults.empty())
+        return std::nullopt;
     const std::uint64_t call = call_counts_[row_of(id)].fetch_add(1, std::memory_order_relaxed) + 1;
-    for (const injected_fault& fault : config_.faults[row_of(id)])
+    for (const injected_fault& fault : faults)
         if (fault.call_number == 0 || fault.call_number == call)
             return fault.status;
     return std::nullopt;

@@ -30,6 +30,7 @@ public:
     }
 
     // Counts the call and tells the status it must fail with, if the configuration says so.
+    // Calls of a function with no fault configured are not counted.
     std::optional<cl_int> fault_of_call(function_id id);
 
 private:

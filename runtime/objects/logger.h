@@ -1,0 +1,26 @@
+// The runtime's diagnostic logger "talvo", configured once from TALVO_LOG_LEVEL and
+// TALVO_LOG_TARGET. Only logger.cpp includes spdlog; everything else logs through the helpers
+// below, which never throw, so they serve in exception handlers and destructors.
+#pragma once
+
+#include <cstdint>
+
+namespace spdlog {
+class logger;
+}
+
+namespace norvel::talvo::library {
+
+// Builds the logger on the first call. A failed build throws and leaves nothing behind, so the
+// next call tries again.
+spdlog::logger* get_logger();
+
+// The message is written as it is, never taken as a format.
+void log_critical(const char* message) noexcept;
+void log_warning(const char* message) noexcept;
+
+// The format holds one "{}" placeholder.
+void log_error(const char* format, const char* argument) noexcept;
+void log_info(const char* format, std::uint64_t count) noexcept;
+
+}  // namespace norvel::talvo::library

@@ -1,0 +1,64 @@
+// The runtime's one wake-up primitive: a closable signal that one party waits on and others
+// nudge (notify) or shut for good (close). Copies share one state, so an owner can hand out
+// copies to its waiters.
+//
+// Protocol: the owner of a state changes it under the state's own lock, releases that lock,
+// and only then closes or notifies. A waiter loops while its condition is false, calling wait
+// with a predicate that tests the same condition; the predicate runs under the notifier's
+// mutex, which close and notify take before they wake anyone, so no wake-up is lost.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+
+namespace norvel::talvo::library {
+
+namespace internal {
+
+class notifier_internals {
+public:
+    notifier_internals() = default;
+    ~notifier_internals();
+    notifier_internals(const notifier_internals&) = delete;
+    notifier_internals& operator=(const notifier_internals&) = delete;
+
+    std::condition_variable condition;
+    // Guards the closed flag and the condition variable.
+    std::mutex mutex;
+    bool closed = false;
+    // Extra condition variables woken with this notifier's own, for waits on several notifiers
+    // at once; guarded by the process-wide mutex. Nothing registers one yet, so it stays empty.
+    std::unordered_set<std::shared_ptr<std::condition_variable>> wait_any_notifiers;
+};
+
+}  // namespace internal
+
+// Guards the wait_any_notifiers sets of all notifiers; taken before a notifier's own mutex.
+std::mutex& get_wait_any_mutex() noexcept;
+
+class notifier {
+public:
+    notifier();
+    notifier(const notifier&) = default;
+    notifier& operator=(const notifier&) = default;
+
+    // Wakes every waiter without closing. A closed notifier throws std::logic_error.
+    void notify();
+    // Closes for good and wakes every waiter; closing again is allowed.
+    void close();
+    bool is_closed() const;
+    // Returns at once when closed (without calling the predicate) or when the predicate holds;
+    // otherwise blocks until the next wake-up, which may be spurious. The predicate runs under
+    // the notifier's mutex, so it must not call this notifier.
+    void wait(const std::function<bool()>& predicate) const;
+
+private:
+    void wake_wait_any() const;
+
+    std::shared_ptr<internal::notifier_internals> internals_;
+};
+
+}  // namespace norvel::talvo::library

@@ -1,0 +1,38 @@
+# Checks what libnorvel-talvo exports: run with -DLIBRARY=<path of libnorvel-talvo.so.1>. Nothing
+# yet but the version name: the runtime's parts and the binding compiled into it stay local.
+function(readelf output)
+  execute_process(COMMAND readelf ${ARGN} ${LIBRARY} OUTPUT_VARIABLE text RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "readelf ${ARGN} failed")
+  endif()
+  set(${output} "${text}" PARENT_SCOPE)
+endfunction()
+
+get_filename_component(file_name ${LIBRARY} NAME)
+if(NOT file_name STREQUAL "libnorvel-talvo.so.1")
+  message(FATAL_ERROR "The library file is ${file_name}, not libnorvel-talvo.so.1")
+endif()
+
+readelf(symbols --dyn-syms --wide)
+string(REPLACE "\n" ";" lines "${symbols}")
+set(defined)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^ *[0-9]+: +[0-9a-f]+ +[0-9]+ +([A-Z]+) +([A-Z]+) +([A-Z]+) +([A-Z0-9]+) +([^ ]+)$")
+    if(NOT CMAKE_MATCH_4 STREQUAL "UND")
+      list(APPEND defined "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5}")
+    endif()
+  endif()
+endforeach()
+if(NOT defined STREQUAL "OBJECT GLOBAL DEFAULT NORVELTALVO_1.0")
+  message(FATAL_ERROR "libnorvel-talvo exports\n  ${defined}\ninstead of its version name only")
+endif()
+
+readelf(dynamic -d)
+if(NOT dynamic MATCHES "\\(SONAME\\) +Library soname: \\[libnorvel-talvo\\.so\\.1\\]")
+  message(FATAL_ERROR "The soname is not libnorvel-talvo.so.1:\n${dynamic}")
+endif()
+if(NOT dynamic MATCHES "\\(NEEDED\\) +Shared library: \\[libqv\\.so\\.0\\]"
+   OR dynamic MATCHES "libnorvel-quarn")
+  message(FATAL_ERROR "libnorvel-talvo must link libqv and not libnorvel-quarn:\n${dynamic}")
+endif()
+message(STATUS "libnorvel-talvo exports nothing but NORVELTALVO_1.0")

@@ -1,0 +1,119 @@
+// The notifier: waits that return at once, a close that wakes a blocked waiter, the refusal of
+// notify after close, shared state between copies, and the warning of a notifier never closed.
+#include "objects/notifier.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "log_in_child.h"
+
+namespace {
+
+using norvel::talvo::library::notifier;
+
+TEST(NotifierTest, WaitOnAClosedNotifierReturnsWithoutCallingThePredicate) {
+    notifier signal;
+    signal.close();
+    signal.wait(std::function<bool()>());
+    bool called = false;
+    signal.wait([&] { return called = true; });
+    EXPECT_FALSE(called);
+}
+
+TEST(NotifierTest, WaitReturnsAtOnceWhenThePredicateHolds) {
+    notifier signal;
+    signal.wait([] { return true; });
+    signal.close();
+}
+
+TEST(NotifierTest, AnEmptyPredicateOnAnOpenNotifierThrows) {
+    notifier signal;
+    EXPECT_THROW(signal.wait(std::function<bool()>()), std::bad_function_call);
+    EXPECT_FALSE(signal.is_closed());
+    signal.close();
+}
+
+TEST(NotifierTest, CloseWakesABlockedWaiter) {
+    notifier signal;
+    std::atomic<bool> predicate_ran{false};
+    std::thread waiter([&, copy = signal] {
+        while (!copy.is_closed()) {
+            copy.wait([&] {
+                predicate_ran = true;
+                return false;
+            });
+        }
+    });
+    // The waiter's predicate runs under the notifier's mutex, so once it has run, close cannot
+    // slip in before the waiter blocks.
+    while (!predicate_ran)
+        std::this_thread::yield();
+    signal.close();
+    waiter.join();
+    bool called = false;
+    signal.wait([&] { return called = true; });
+    EXPECT_FALSE(called);
+}
+
+TEST(NotifierTest, NotifyWakesAWaiterThatThenSeesItsCondition) {
+    notifier signal;
+    std::atomic<bool> ready{false};
+    std::thread waiter([&] {
+        while (!ready)
+            signal.wait([&] { return ready.load(); });
+    });
+    ready = true;
+    signal.notify();
+    waiter.join();
+    signal.close();
+}
+
+TEST(NotifierTest, NotifyAfterCloseThrowsAndCloseAgainDoesNot) {
+    notifier signal;
+    signal.notify();
+    signal.close();
+    try {
+        signal.notify();
+        ADD_FAILURE() << "notify after close accepted";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(),
+                     "Attempting to call notify on a notifier that has its notification pipe "
+                     "closed.");
+    }
+    EXPECT_NO_THROW(signal.close());
+    EXPECT_TRUE(signal.is_closed());
+}
+
+TEST(NotifierTest, CopiesShareOneState) {
+    notifier first;
+    const notifier second = first;
+    first.close();
+    EXPECT_TRUE(second.is_closed());
+}
+
+TEST(NotifierTest, ANotifierNeverClosedWarnsOnceAndAClosedOneNothing) {
+    const std::string log = norvel::talvo::library::warnings_logged_by([] {
+        {
+            notifier closed;
+            closed.close();
+        }
+        {
+            notifier never_closed;
+            const notifier copy = never_closed;
+        }
+        return 0;
+    });
+    EXPECT_EQ(norvel::talvo::library::occurrences(
+                  log,
+                  "] [warning] Destroying notifier that was never closed.  The notifier "
+                  "should have been closed.\n"),
+              1u)
+        << log;
+}
+
+}  // namespace

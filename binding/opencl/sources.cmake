@@ -9,6 +9,11 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_0/image.cpp
   opencl_1_0/sampler.cpp
   opencl_1_0/memory_factories.cpp
+  opencl_1_0/command.cpp
+  opencl_1_0/buffer_commands.cpp
+  opencl_1_0/event.cpp
+  opencl_1_0/command_queue.cpp
+  opencl_1_0/context_queue_factories.cpp
   opencl_1_1/platform.cpp
   opencl_1_1/device.cpp
   opencl_1_1/device_discovery.cpp
@@ -18,6 +23,12 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_1/image.cpp
   opencl_1_1/sampler.cpp
   opencl_1_1/memory_factories.cpp
+  opencl_1_1/command.cpp
+  opencl_1_1/buffer_commands.cpp
+  opencl_1_1/event.cpp
+  opencl_1_1/command_queue.cpp
+  opencl_1_1/event_promise.cpp
+  opencl_1_1/context_queue_factories.cpp
   opencl_1_2/platform.cpp
   opencl_1_2/device.cpp
   opencl_1_2/device_discovery.cpp
@@ -27,6 +38,12 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_2/image.cpp
   opencl_1_2/sampler.cpp
   opencl_1_2/memory_factories.cpp
+  opencl_1_2/command.cpp
+  opencl_1_2/buffer_commands.cpp
+  opencl_1_2/event.cpp
+  opencl_1_2/command_queue.cpp
+  opencl_1_2/event_promise.cpp
+  opencl_1_2/context_queue_factories.cpp
   opencl_2_0/platform.cpp
   opencl_2_0/device.cpp
   opencl_2_0/device_discovery.cpp
@@ -37,6 +54,11 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_0/pipe.cpp
   opencl_2_0/sampler.cpp
   opencl_2_0/memory_factories.cpp
+  opencl_2_0/command.cpp
+  opencl_2_0/buffer_commands.cpp
+  opencl_2_0/event.cpp
+  opencl_2_0/event_promise.cpp
+  opencl_2_0/context_queue_factories.cpp
   opencl_2_1/platform.cpp
   opencl_2_1/device.cpp
   opencl_2_1/device_discovery.cpp
@@ -47,6 +69,11 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_1/pipe.cpp
   opencl_2_1/sampler.cpp
   opencl_2_1/memory_factories.cpp
+  opencl_2_1/command.cpp
+  opencl_2_1/buffer_commands.cpp
+  opencl_2_1/event.cpp
+  opencl_2_1/event_promise.cpp
+  opencl_2_1/context_queue_factories.cpp
   opencl_2_2/platform.cpp
   opencl_2_2/device.cpp
   opencl_2_2/device_discovery.cpp
@@ -57,4 +84,9 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_2/pipe.cpp
   opencl_2_2/sampler.cpp
   opencl_2_2/memory_factories.cpp
+  opencl_2_2/command.cpp
+  opencl_2_2/buffer_commands.cpp
+  opencl_2_2/event.cpp
+  opencl_2_2/event_promise.cpp
+  opencl_2_2/context_queue_factories.cpp
 )

@@ -8,6 +8,7 @@
 
 #include "common/info_functions.h"
 #include "libqv_argument_blocks.h"
+#include "opencl/generic/context_queue_factories.h"
 #include "opencl/generic/memory_factories.h"
 #include "opencl/generic/reference_counting.h"
 #include "opencl/generic/version.h"
@@ -41,7 +42,8 @@ struct NORVEL_QUARN_API context_kind {
 
 template <typename Traits>
 class NORVEL_QUARN_API context : public wrapper<Traits, context_kind<Traits>>,
-                                 public memory_factories<Traits> {
+                                 public memory_factories<Traits>,
+                                 public context_queue_factories<Traits> {
 public:
     using wrapper<Traits, context_kind<Traits>>::wrapper;
 

@@ -34,6 +34,7 @@ struct info_answer {
 struct scripted_device {
     std::string version_bytes;
     std::optional<cl_int> info_error;
+    std::map<cl_uint, std::string> answers;  // clGetDeviceInfo params answered for this device
 };
 
 struct scripted_platform {
@@ -48,6 +49,7 @@ struct layer_config {
     std::optional<version_index> presented_to_all;
     std::map<std::size_t, version_index> presented_by_device;
     bool device_timers = false;
+    bool log_partition_properties = false;
     std::optional<cl_int> event_status;
     std::array<std::vector<injected_fault>, function_count> faults;
     std::map<std::pair<function_id, cl_uint>, info_answer> answers;

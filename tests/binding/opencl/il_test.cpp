@@ -148,7 +148,7 @@ TYPED_TEST(SpirV, AKernelFromSpirVRunsAndTheProgramKeepsItsModule) {
 
 class SpecializationConstants : public test::ProgramTest<test::opencl_2_2_version> {};
 
-TEST_F(SpecializationConstants, OnOpenCL2_2AConstantSetBeforeTheBuildChangesTheResult) {
+TEST_F(SpecializationConstants, AConstantSetBeforeTheBuildChangesTheResult) {
     run([](test::child_checks& checks, auto& s) {
         auto program = s.on.create_program_from_il(test_kernel("put_plus.spv"));
         const std::int32_t five = 5;

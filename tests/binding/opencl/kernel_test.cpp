@@ -65,7 +65,7 @@ void set_output(K& k, const test::int_buffer& out, std::int32_t value) {
     k.set_argument_raw(1, sizeof(value), &value);
 }
 
-TYPED_TEST(Kernel, KernelsCopyOnlyFromOpenCL2_1On) {
+TYPED_TEST(Kernel, OnlyTwoPointOneAndLaterCopyKernels) {
     using kernel = typename TestFixture::kernel;
     constexpr bool copies = TypeParam::index >= 4;
     static_assert(std::is_copy_constructible_v<kernel> == copies);

@@ -215,6 +215,7 @@ TYPED_TEST(DeviceTreeTest, PathsTheTreeDoesNotKnowGiveEmptyProperties) {
             {"ROOT", "CL_DEVICE_NAME"},
             {"ROOT", "OPENCL", "cl_device_name"},
             {"ROOT", "OPENCL", "CL_DEVICE_NAME", "EXTRA"},
+            {"ROOT/OPENCL", "CL_DEVICE_NAME"},
             {"ROOT", "OPENCL", "CL_DEVICE_IMAGE_SUPPORT", "CL_DEVICE_SINGLE_FP_CONFIG_FMA"},
         };
         for (const property_path& path : unknown) {

@@ -6,6 +6,8 @@
 
 #include <CL/cl.h>
 
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -251,6 +253,43 @@ TYPED_TEST(KernelTreeTest, GlobalSizeFollowsTheAddressBitsTheDeviceAnswers) {
             return checks.exit_status();
         });
         EXPECT_EQ(result.exit_status, 0) << bits << " bits: " << result.output;
+    }
+}
+
+// From 1.2 on a custom device, or a kernel of the builtin program, gives the kernel's own global
+// size (answered by the layer: PoCL has neither).
+TEST(KernelTreeGlobalSizeTest, CustomDevicesAndBuiltinKernelsGiveTheKernelsOwn) {
+    using version = opencl_1_2_objects;
+    for (const bool custom : {false, true}) {
+        test::layer_child child;
+        child.config()
+            .present_all(version::presented)
+            .answer_value("clGetKernelWorkGroupInfo", CL_KERNEL_GLOBAL_WORK_SIZE,
+                          std::array<std::uint64_t, 3>{5, 6, 7});
+        if (custom) {
+            child.config().answer_value("clGetDeviceInfo", CL_DEVICE_TYPE,
+                                        cl_device_type{CL_DEVICE_TYPE_CUSTOM});
+        }
+        const test::child_result result = child.run([&] {
+            child_checks checks;
+            const auto devices = version::devices();
+            auto context = version::create_context(devices);
+            auto program = context.create_program_from_source(tree_test_source);
+            program.build(devices, "", nullptr, nullptr);
+            const property_path path{"ROOT", "MAX_GLOBAL_WORK_SIZE"};
+            for (const bool builtin : {false, true}) {
+                version::kernel_owner kernel(program.create_kernel("plain"), devices.front(),
+                                             builtin);
+                std::vector<std::string> lines;
+                walk(kernel.get_property(path), 1, lines);
+                const std::string expected = custom || builtin ? "5|6|7" : all_ones_64;
+                checks.expect(walked_values(lines, "MAX_GLOBAL_WORK_SIZE") == expected,
+                              std::string(builtin ? "builtin: " : "source: ") +
+                                  walked_values(lines, "MAX_GLOBAL_WORK_SIZE"));
+            }
+            return checks.exit_status();
+        });
+        EXPECT_EQ(result.exit_status, 0) << (custom ? "custom: " : "cpu: ") << result.output;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "opencl/opencl_2_2/program.h"
 #include "properties/object_tree_rows.h"
 #include "properties/program_property_makers.h"
+#include "properties/program_values.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -53,11 +54,6 @@ constexpr int version_index_of(const no_binding_program*) {
 template <typename Program>
 constexpr int program_class_index = version_index_of(static_cast<const Program*>(nullptr));
 
-// The owner that a class's rows read from.
-template <typename Program>
-using owner_of = std::conditional_t<std::is_same_v<Program, no_binding_program>, program_tree_owner,
-                                    opencl_program_tree_owner>;
-
 // The source of a value-less row.
 struct no_value {};
 constexpr no_value nothing{};
@@ -89,7 +85,7 @@ std::shared_ptr<property_base> make_program_node(program_tree_owner& owner,
 }
 
 template <typename Program>
-using program_node_reader = std::shared_ptr<property_base> (*)(owner_of<Program>&, const Program&,
+using program_node_reader = std::shared_ptr<property_base> (*)(program_tree_owner&, const Program&,
                                                                const property_path&);
 
 // The reader for the classes that have the row, none for the others: the source of a row
@@ -106,11 +102,11 @@ constexpr program_node_reader<Program> reader_in_classes(Read read) {
 // One reader per row of program_node_rows, in the same order.
 template <typename Program>
 constexpr program_node_reader<Program> program_node_readers[] = {
-#define NORVEL_PROGRAM_NODE(path, kind, source, first, last)                        \
-    reader_in_classes<Program, program_classes::first, program_classes::last>(      \
-        []([[maybe_unused]] auto& owner, [[maybe_unused]] const auto& program,      \
-           const property_path& asked) {                                            \
-            return make_program_node<object_node_kind::kind>(owner, asked, source); \
+#define NORVEL_PROGRAM_NODE(path, kind, source, first, last)                                 \
+    reader_in_classes<Program, program_classes::first, program_classes::last>(               \
+        []([[maybe_unused]] program_tree_owner& owner, [[maybe_unused]] const auto& program, \
+           const property_path& asked) {                                                     \
+            return make_program_node<object_node_kind::kind>(owner, asked, source);          \
         }),
 #include "properties/program_tree_rows.def"
 };
@@ -118,7 +114,8 @@ constexpr program_node_reader<Program> program_node_readers[] = {
 static_assert(std::size(program_node_readers<no_binding_program>) == std::size(program_node_rows));
 
 template <typename Program>
-std::shared_ptr<property_base> class_tree_property(owner_of<Program>& owner, const Program& program,
+std::shared_ptr<property_base> class_tree_property(program_tree_owner& owner,
+                                                   const Program& program,
                                                    const property_path& path) {
     const auto row = find_object_node(program_node_rows, program_class_index<Program>, path);
     if (!row) {
@@ -130,7 +127,7 @@ std::shared_ptr<property_base> class_tree_property(owner_of<Program>& owner, con
 }  // namespace
 
 template <typename Program>
-std::shared_ptr<property_base> program_tree_property(opencl_program_tree_owner& owner,
+std::shared_ptr<property_base> program_tree_property(program_tree_owner& owner,
                                                      const Program& program,
                                                      const property_path& path) {
     return class_tree_property(owner, program, path);
@@ -154,7 +151,7 @@ std::vector<std::string> empty_program_tree_child_names(const property_path& pat
 
 #define NORVEL_PROGRAM_TREE_FOR(Namespace)                         \
     template std::shared_ptr<property_base> program_tree_property( \
-        opencl_program_tree_owner&, const quarn::Namespace::program&, const property_path&);
+        program_tree_owner&, const quarn::Namespace::program&, const property_path&);
 NORVEL_PROGRAM_TREE_FOR(opencl_1_0)
 NORVEL_PROGRAM_TREE_FOR(opencl_1_1)
 NORVEL_PROGRAM_TREE_FOR(opencl_1_2)

@@ -15,11 +15,12 @@
 namespace norvel::talvo::library {
 
 // The node at the path, its value read now from the binding program (Program, one of
-// quarn::opencl_1_0::program ... opencl_2_2::program) or the owner; a new empty property for a
+// quarn::opencl_1_0::program ... opencl_2_2::program; its binary by single_device_binary) or
+// the owner; a new empty property for a
 // path the version does not know. A failing query passes its exception on unchanged.
 // Instantiated for the six binding programs.
 template <typename Program>
-std::shared_ptr<property_base> program_tree_property(opencl_program_tree_owner& owner,
+std::shared_ptr<property_base> program_tree_property(program_tree_owner& owner,
                                                      const Program& program,
                                                      const property_path& path);
 

@@ -1,6 +1,5 @@
 // What the program tree reads of the program object itself, besides its binding program. Every
-// program class implements program_tree_owner; the classes that hold an OpenCL program
-// implement opencl_program_tree_owner.
+// program class implements it, through the one base of all program classes.
 #pragma once
 
 #include <cstdint>
@@ -15,25 +14,14 @@ class program_tree_owner : public property_interface {
 public:
     virtual std::string user_label() const = 0;
     virtual std::uint64_t object_id() const = 0;
-    // The names of the program's kernels in OpenCL's order (program_kernel_names); none for a
-    // program without an OpenCL program.
+    // The names of the program's kernels in OpenCL's order (program_kernel_names of its binding
+    // program); none for a program without an OpenCL program.
     virtual std::vector<std::string> kernel_names() const = 0;
 
 protected:
     program_tree_owner() = default;
     program_tree_owner(const program_tree_owner&) = default;
     program_tree_owner& operator=(const program_tree_owner&) = default;
-};
-
-class opencl_program_tree_owner : public program_tree_owner {
-public:
-    // The bytes of the program's one device binary (single_device_binary).
-    virtual std::vector<unsigned char> device_binary() const = 0;
-
-protected:
-    opencl_program_tree_owner() = default;
-    opencl_program_tree_owner(const opencl_program_tree_owner&) = default;
-    opencl_program_tree_owner& operator=(const opencl_program_tree_owner&) = default;
 };
 
 }  // namespace norvel::talvo::library

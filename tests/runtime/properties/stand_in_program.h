@@ -77,7 +77,7 @@ private:
 };
 
 template <typename Program, int Index>
-class stand_in_program final : public opencl_program_tree_owner {
+class stand_in_program final : public program_tree_owner {
 public:
     stand_in_program(Program program, std::string label)
         : program_(std::make_unique<Program>(std::move(program))), label_(std::move(label)) {}
@@ -92,9 +92,6 @@ public:
     std::uint64_t object_id() const override { return id_; }
     std::vector<std::string> kernel_names() const override {
         return program_kernel_names(*program_);
-    }
-    std::vector<unsigned char> device_binary() const override {
-        return single_device_binary(*program_);
     }
 
 private:

@@ -5,30 +5,9 @@
 #include <stdexcept>
 
 #include "properties/device_tree_table.h"
+#include "properties/object_tree_rows.h"
 
 namespace norvel::talvo::library {
-namespace {
-
-// The path "A/B/C" against the elements A, B, C, byte for byte.
-bool same_path(std::string_view joined, const property_path& path) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (i != 0) {
-            if (start >= joined.size() || joined[start] != '/') {
-                return false;
-            }
-            ++start;
-        }
-        const std::string& element = path[i];
-        if (joined.compare(start, element.size(), element) != 0) {
-            return false;
-        }
-        start += element.size();
-    }
-    return start == joined.size();
-}
-
-}  // namespace
 
 device_tree_index::device_tree_index(int version_index) : children_(device_node_row_count) {
     std::unordered_map<std::string_view, std::size_t> row_by_path;
@@ -50,7 +29,7 @@ const std::size_t* device_tree_index::find(const property_path& path) const {
         return nullptr;
     }
     const auto found = row_by_name_.find(std::string_view(path.back()));
-    if (found == row_by_name_.end() || !same_path(device_node_rows[found->second].path, path)) {
+    if (found == row_by_name_.end() || !path_is(device_node_rows[found->second].path, path)) {
         return nullptr;
     }
     return &found->second;

@@ -22,74 +22,13 @@
 #include "properties/property_tree_text.h"
 #include "properties/property_tree_xml.h"
 #include "stand_in_device.h"
+#include "tree_walk.h"
 #include "xml_summary.h"
 
 namespace norvel::talvo::library {
 namespace {
 
 namespace test = norvel::test;
-
-const std::string owner_message =
-    "Expected property to have a valid pointer to an object inherited from property_interface.";
-
-// One node as a line: depth, the three texts, then "-" for a node without data, or its type,
-// count and values joined by '|'; the layout xml_tree_summary.py prints, so the two compare.
-std::string node_line(const property_base& node, int depth) {
-    if (node.is_empty()) {
-        return std::to_string(depth) + "\t<empty>";
-    }
-    std::string line = std::to_string(depth) + "\t" + node.distinct_name() + "\t" +
-                       node.friendly_name() + "\t" + node.description() + "\t";
-    if (!node.has_data()) {
-        return line + "-";
-    }
-    line += data_type_name(node) + "\t" + std::to_string(node.num_elements()) + "\t";
-    for (std::uint64_t i = 0; i < node.num_elements(); ++i) {
-        line += (i == 0 ? "" : "|") + element_string_at(node, i);
-    }
-    return line;
-}
-
-void walk(const std::shared_ptr<property_base>& node, int depth, std::vector<std::string>& out) {
-    out.push_back(node_line(*node, depth));
-    if (node->is_empty()) {
-        return;
-    }
-    for (const auto& child : node->get_all_children_properties()) {
-        walk(child, depth + 1, out);
-    }
-}
-
-std::vector<std::string> read_lines(const std::string& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string read_file(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_lines(const std::vector<std::string>& lines, const std::string& file) {
-    std::ofstream out(file);
-    for (const std::string& line : lines) {
-        out << line << '\n';
-    }
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator)) {
-        parts.push_back(part);
-    }
-    return parts;
-}
 
 // The walked lines by distinct name, each split at its tabs.
 std::map<std::string, std::vector<std::string>> by_name(const std::vector<std::string>& lines) {
@@ -130,31 +69,6 @@ std::vector<std::string> listed_names(int version, const property_path& path, in
     }
     return names;
 }
-
-// Failed checks inside a child, printed for the parent; the exit status says whether any.
-struct child_checks {
-    std::string failures;
-    void expect(bool holds, const std::string& what) {
-        if (!holds) {
-            failures += what + "\n";
-        }
-    }
-    template <typename Call>
-    void expect_owner_message(const std::string& what, Call call) {
-        try {
-            call();
-            failures += what + ": nothing raised\n";
-        } catch (const std::logic_error& error) {
-            if (error.what() != owner_message) {
-                failures += what + ": " + error.what() + "\n";
-            }
-        }
-    }
-    int exit_status() const {
-        std::fputs(failures.c_str(), stdout);
-        return failures.empty() ? 0 : 1;
-    }
-};
 
 template <typename Version>
 class DeviceTreeTest : public ::testing::Test {};
@@ -301,6 +215,7 @@ TYPED_TEST(DeviceTreeTest, PathsTheTreeDoesNotKnowGiveEmptyProperties) {
             {"ROOT", "CL_DEVICE_NAME"},
             {"ROOT", "OPENCL", "cl_device_name"},
             {"ROOT", "OPENCL", "CL_DEVICE_NAME", "EXTRA"},
+            {"ROOT/OPENCL", "CL_DEVICE_NAME"},
             {"ROOT", "OPENCL", "CL_DEVICE_IMAGE_SUPPORT", "CL_DEVICE_SINGLE_FP_CONFIG_FMA"},
         };
         for (const property_path& path : unknown) {

@@ -4,19 +4,89 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_0/platform.cpp
   opencl_1_0/device.cpp
   opencl_1_0/device_discovery.cpp
+  opencl_1_0/context.cpp
+  opencl_1_0/memory_object.cpp
+  opencl_1_0/image.cpp
+  opencl_1_0/sampler.cpp
+  opencl_1_0/memory_factories.cpp
+  opencl_1_0/command.cpp
+  opencl_1_0/buffer_commands.cpp
+  opencl_1_0/event.cpp
+  opencl_1_0/command_queue.cpp
+  opencl_1_0/context_queue_factories.cpp
   opencl_1_1/platform.cpp
   opencl_1_1/device.cpp
   opencl_1_1/device_discovery.cpp
+  opencl_1_1/context.cpp
+  opencl_1_1/memory_object.cpp
+  opencl_1_1/sub_buffer.cpp
+  opencl_1_1/image.cpp
+  opencl_1_1/sampler.cpp
+  opencl_1_1/memory_factories.cpp
+  opencl_1_1/command.cpp
+  opencl_1_1/buffer_commands.cpp
+  opencl_1_1/event.cpp
+  opencl_1_1/command_queue.cpp
+  opencl_1_1/event_promise.cpp
+  opencl_1_1/context_queue_factories.cpp
   opencl_1_2/platform.cpp
   opencl_1_2/device.cpp
   opencl_1_2/device_discovery.cpp
+  opencl_1_2/context.cpp
+  opencl_1_2/memory_object.cpp
+  opencl_1_2/sub_buffer.cpp
+  opencl_1_2/image.cpp
+  opencl_1_2/sampler.cpp
+  opencl_1_2/memory_factories.cpp
+  opencl_1_2/command.cpp
+  opencl_1_2/buffer_commands.cpp
+  opencl_1_2/event.cpp
+  opencl_1_2/command_queue.cpp
+  opencl_1_2/event_promise.cpp
+  opencl_1_2/context_queue_factories.cpp
   opencl_2_0/platform.cpp
   opencl_2_0/device.cpp
   opencl_2_0/device_discovery.cpp
+  opencl_2_0/context.cpp
+  opencl_2_0/memory_object.cpp
+  opencl_2_0/sub_buffer.cpp
+  opencl_2_0/image.cpp
+  opencl_2_0/pipe.cpp
+  opencl_2_0/sampler.cpp
+  opencl_2_0/memory_factories.cpp
+  opencl_2_0/command.cpp
+  opencl_2_0/buffer_commands.cpp
+  opencl_2_0/event.cpp
+  opencl_2_0/event_promise.cpp
+  opencl_2_0/context_queue_factories.cpp
   opencl_2_1/platform.cpp
   opencl_2_1/device.cpp
   opencl_2_1/device_discovery.cpp
+  opencl_2_1/context.cpp
+  opencl_2_1/memory_object.cpp
+  opencl_2_1/sub_buffer.cpp
+  opencl_2_1/image.cpp
+  opencl_2_1/pipe.cpp
+  opencl_2_1/sampler.cpp
+  opencl_2_1/memory_factories.cpp
+  opencl_2_1/command.cpp
+  opencl_2_1/buffer_commands.cpp
+  opencl_2_1/event.cpp
+  opencl_2_1/event_promise.cpp
+  opencl_2_1/context_queue_factories.cpp
   opencl_2_2/platform.cpp
   opencl_2_2/device.cpp
   opencl_2_2/device_discovery.cpp
+  opencl_2_2/context.cpp
+  opencl_2_2/memory_object.cpp
+  opencl_2_2/sub_buffer.cpp
+  opencl_2_2/image.cpp
+  opencl_2_2/pipe.cpp
+  opencl_2_2/sampler.cpp
+  opencl_2_2/memory_factories.cpp
+  opencl_2_2/command.cpp
+  opencl_2_2/buffer_commands.cpp
+  opencl_2_2/event.cpp
+  opencl_2_2/event_promise.cpp
+  opencl_2_2/context_queue_factories.cpp
 )

@@ -15,12 +15,30 @@ struct NORVEL_QUARN_API create_reference {};
 
 class platform;
 class device;
+class context;
+class memory_object;
+class buffer;
+class image;
+class image_2d;
+class image_3d;
+class sampler;
+class event;
+class command_queue;
 
 struct NORVEL_QUARN_API traits : generic::version<0> {
     using take_ownership = internal::take_ownership;
     using create_reference = internal::create_reference;
     using platform = opencl_1_0::platform;
     using device = opencl_1_0::device;
+    using context = opencl_1_0::context;
+    using memory_object = opencl_1_0::memory_object;
+    using buffer = opencl_1_0::buffer;
+    using image = opencl_1_0::image;
+    using image_2d = opencl_1_0::image_2d;
+    using image_3d = opencl_1_0::image_3d;
+    using sampler = opencl_1_0::sampler;
+    using event = opencl_1_0::event;
+    using command_queue = opencl_1_0::command_queue;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

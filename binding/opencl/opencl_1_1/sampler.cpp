@@ -1,0 +1,13 @@
+// Generated from templates/sampler.cpp.in by python3 binding/opencl/generate.py; do not edit.
+// The compiled body of the OpenCL 1.1 sampler: its class templates are instantiated here,
+// once.
+#include "opencl/opencl_1_1/sampler.h"
+#include "opencl/generic/sampler_impl.h"
+#include "opencl/generic/wrapper_impl.h"
+
+namespace norvel::quarn {
+
+template class generic::wrapper<opencl_1_1::traits, generic::sampler_kind<opencl_1_1::traits>>;
+template class generic::sampler<opencl_1_1::traits>;
+
+}  // namespace norvel::quarn

@@ -1,0 +1,10 @@
+// Generated from templates/pipe.cpp.in by python3 binding/opencl/generate.py; do not edit.
+// The compiled body of the OpenCL 2.0 pipe: its class template is instantiated here, once.
+#include "opencl/opencl_2_0/pipe.h"
+#include "opencl/generic/memory_object_impl.h"
+
+namespace norvel::quarn {
+
+template class generic::pipe<opencl_2_0::traits>;
+
+}  // namespace norvel::quarn

@@ -211,6 +211,37 @@ TEST(WorkDispatcherTest, AnAcquireWaitsForItsTupleSentBeforeOrAfterItsGraph) {
     }
 }
 
+TEST(WorkDispatcherTest, AReleaseBehindAFailedCommandStillPostsItsTuple) {
+    scene_1_2::run(
+        [](child_checks& checks, scene_1_2& scene) {
+            checks.expect(scene.devices.size() == 2, "two devices");
+            if (scene.devices.size() != 2)
+                return;
+            const auto& a = scene.devices[0];
+            const auto& b = scene.devices[1];
+            const request on_a({{a, 2}});
+            const request on_b({{b, 2}});
+            int after_runs = 0;
+            const auto release = synchronization_release::make(on_a.steps[0], a, b, 4);
+            b->submit_dag(chain({synchronization_acquire::make(on_b.steps[0], a, b, 4),
+                                 counting_step(on_b.steps[0], after_runs)}));
+            a->submit_dag(chain({scene.write(on_a.steps[0]), release}));
+            on_a.wait();
+            on_b.wait();
+            checks.expect(on_a.error() == out_of_resources,
+                          "the write's error reaches its request");
+            checks.expect(request::message_of(release->get_error()) == out_of_resources,
+                          "the release fails with it");
+            checks.expect(on_b.error().empty() && after_runs == 1,
+                          "the other device does not wait for ever");
+            scene.shutdown();
+        },
+        [](layer_child& child) {
+            child.set("POCL_DEVICES", "pthread pthread");
+            child.config().fail_call("clEnqueueWriteBuffer", 1, -5);
+        });
+}
+
 TEST(WorkDispatcherTest, ADevicePostsToItselfWithoutDeadlock) {
     scene_1_2::run([](child_checks& checks, scene_1_2& scene) {
         const auto& device = scene.devices.front();
@@ -239,8 +270,16 @@ TEST(WorkDispatcherTest, ShutdownAbandonsAWaitingAcquireAndRefusesWhatFollows) {
                        synchronization_acquire::make(waiting.steps[0], device, device, 9)}));
             started.wait();
             auto& dispatcher = device->get_dispatcher();
+            std::weak_ptr<device_command> abandoned;
+            {
+                const auto acquire =
+                    synchronization_acquire::make(waiting.steps[0], device, device, 11);
+                abandoned = acquire;
+                device->submit_dag(chain({acquire}));
+            }
             dispatcher.shutdown();
             checks.expect(!waiting.logical->is_complete(), "the acquire never completes");
+            checks.expect(abandoned.expired(), "shutdown lets the abandoned commands go");
             checks.expect_throw<std::logic_error>(
                 "a second shutdown", [&] { dispatcher.shutdown(); },
                 "Attempting to shutdown a work dispatcher that was already shutdown.");

@@ -126,8 +126,10 @@ TEST(WorkDispatcherTest, ARefusedEnqueueOrFinishFailsItsCommandsAndTheNextGraphR
                 const auto& device = scene.devices.front();
                 const request failing({{device, 2}});
                 int behind_runs = 0;
-                device->submit_dag(chain(
-                    {scene.write(failing.steps[0]), counting_step(failing.steps[0], behind_runs)}));
+                // With its clFinish refused by the layer the write may still be running: its
+                // bytes stay here until the next graph's finish has drained the queue.
+                const auto write = scene.write(failing.steps[0]);
+                device->submit_dag(chain({write, counting_step(failing.steps[0], behind_runs)}));
                 failing.wait();
                 checks.expect(failing.error() == out_of_resources, "the write fails");
                 checks.expect(behind_runs == 0, "the host step behind it does not run");
@@ -151,12 +153,16 @@ TEST(WorkDispatcherTest, GraphsSubmittedBeforeTheWorkerWakesRunLatestFirst) {
         };
         // A host step that waits lets both graphs arrive while the worker is busy.
         const request gate({{device, 1}});
+        std::atomic<bool> entered{false};
         std::atomic<bool> open{false};
         device->submit_dag(chain({device_ir::host_function_call::make(
-            gate.steps[0], [&open](std::shared_ptr<device_command>) {
+            gate.steps[0], [&entered, &open](std::shared_ptr<device_command>) {
+                entered = true;
                 while (!open)
                     std::this_thread::yield();
             })}));
+        while (!entered)
+            std::this_thread::yield();
         device->submit_dag(chain({device_ir::host_function_call::make(made.steps[0], step(1))}));
         device->submit_dag(chain({device_ir::host_function_call::make(made.steps[1], step(2))}));
         open = true;
@@ -184,11 +190,13 @@ TEST(WorkDispatcherTest, AnAcquireWaitsForItsTupleSentBeforeOrAfterItsGraph) {
                 const request on_a({{a, 2}});
                 const request on_b({{b, 2}});
                 const auto release = synchronization_release::make(on_a.steps[0], a, b, 1);
+                const auto write = scene.write(on_a.steps[0]);
                 int after_runs = 0;
-                bool released_before = false;
+                bool written_before = false;
+                // The release posts after the write before it has finished.
                 const auto after = counting_step(on_b.steps[0], after_runs,
-                                                 [&] { released_before = release->is_complete(); });
-                auto releasing = chain({scene.write(on_a.steps[0]), release});
+                                                 [&] { written_before = write->is_complete(); });
+                auto releasing = chain({write, release});
                 auto acquiring =
                     chain({synchronization_acquire::make(on_b.steps[0], a, b, 1), after});
                 if (c.release_first) {
@@ -203,7 +211,7 @@ TEST(WorkDispatcherTest, AnAcquireWaitsForItsTupleSentBeforeOrAfterItsGraph) {
                 on_b.wait();
                 checks.expect(on_a.error().empty() && on_b.error().empty(),
                               "the hand-over succeeds: " + on_a.error() + on_b.error());
-                checks.expect(after_runs == 1 && released_before,
+                checks.expect(after_runs == 1 && written_before,
                               "the step behind the acquire runs after the release");
                 scene.shutdown();
             },

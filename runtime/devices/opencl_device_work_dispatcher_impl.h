@@ -85,14 +85,14 @@ void opencl_device_work_dispatcher<Context>::shutdown() {
         throw std::logic_error(
             "Attempting to shutdown a work dispatcher that was already shutdown.");
     notifier_.close();
-    if (!worker_.joinable())
-        return;
-    // Called on the worker itself, the loop leaves at its next check of the flag.
-    if (worker_.get_id() == std::this_thread::get_id()) {
-        worker_.detach();
-        return;
+    if (worker_.joinable()) {
+        // Called on the worker itself, the loop leaves at its next check of the flag.
+        if (worker_.get_id() == std::this_thread::get_id()) {
+            worker_.detach();
+            return;
+        }
+        worker_.join();
     }
-    worker_.join();
     abandon_work();
 }
 

@@ -305,6 +305,35 @@ TEST(WorkDispatcherTest, ShutdownAbandonsAWaitingAcquireAndRefusesWhatFollows) {
     EXPECT_NE(log.find(work_remains), std::string::npos) << log;
 }
 
+TEST(WorkDispatcherTest, WorkSubmittedBeforeStartRunsOnceStarted) {
+    scene_1_2::run([](child_checks& checks, scene_1_2& scene) {
+        const auto& device = scene.devices.front();
+        opencl_device_work_dispatcher<quarn::opencl_1_2::context> later(scene.contexts.front());
+        const request made({{device, 1}});
+        int runs = 0;
+        later.submit_dag(chain({counting_step(made.steps[0], runs)}));
+        later.start();
+        made.wait();
+        checks.expect(runs == 1, "the step runs after start");
+        later.shutdown();
+
+        opencl_device_work_dispatcher<quarn::opencl_1_2::context> never(scene.contexts.front());
+        const request abandoned({{device, 1}});
+        std::weak_ptr<device_command> left;
+        {
+            const auto step = counting_step(abandoned.steps[0], runs);
+            left = step;
+            never.submit_dag(chain({step}));
+        }
+        never.shutdown();
+        checks.expect(runs == 1 && left.expired(), "shutdown without start drops the work, unrun");
+        checks.expect_throw<std::logic_error>(
+            "a second shutdown", [&] { never.shutdown(); },
+            "Attempting to shutdown a work dispatcher that was already shutdown.");
+        scene.shutdown();
+    });
+}
+
 TEST(WorkDispatcherTest, AnIdleShutdownLogsNothing) {
     const std::string log = scene_1_2::run(
         [](child_checks& checks, scene_1_2& scene) {

@@ -14,6 +14,12 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_0/event.cpp
   opencl_1_0/command_queue.cpp
   opencl_1_0/context_queue_factories.cpp
+  opencl_1_0/program.cpp
+  opencl_1_0/kernel.cpp
+  opencl_1_0/extensions.cpp
+  opencl_1_0/device_extensions.cpp
+  opencl_1_0/kernel_extensions.cpp
+  opencl_1_0/platform_extensions.cpp
   opencl_1_1/platform.cpp
   opencl_1_1/device.cpp
   opencl_1_1/device_discovery.cpp
@@ -29,6 +35,11 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_1/command_queue.cpp
   opencl_1_1/event_promise.cpp
   opencl_1_1/context_queue_factories.cpp
+  opencl_1_1/program.cpp
+  opencl_1_1/kernel.cpp
+  opencl_1_1/extensions.cpp
+  opencl_1_1/device_extensions.cpp
+  opencl_1_1/kernel_extensions.cpp
   opencl_1_2/platform.cpp
   opencl_1_2/device.cpp
   opencl_1_2/device_discovery.cpp
@@ -44,6 +55,12 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_2/command_queue.cpp
   opencl_1_2/event_promise.cpp
   opencl_1_2/context_queue_factories.cpp
+  opencl_1_2/program.cpp
+  opencl_1_2/kernel.cpp
+  opencl_1_2/il_program.cpp
+  opencl_1_2/extensions.cpp
+  opencl_1_2/device_extensions.cpp
+  opencl_1_2/kernel_extensions.cpp
   opencl_2_0/platform.cpp
   opencl_2_0/device.cpp
   opencl_2_0/device_discovery.cpp
@@ -59,6 +76,13 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_0/event.cpp
   opencl_2_0/event_promise.cpp
   opencl_2_0/context_queue_factories.cpp
+  opencl_2_0/program.cpp
+  opencl_2_0/kernel.cpp
+  opencl_2_0/il_program.cpp
+  opencl_2_0/extensions.cpp
+  opencl_2_0/device_extensions.cpp
+  opencl_2_0/kernel_extensions.cpp
+  opencl_2_0/context_extensions.cpp
   opencl_2_1/platform.cpp
   opencl_2_1/device.cpp
   opencl_2_1/device_discovery.cpp
@@ -74,6 +98,12 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_1/event.cpp
   opencl_2_1/event_promise.cpp
   opencl_2_1/context_queue_factories.cpp
+  opencl_2_1/program.cpp
+  opencl_2_1/kernel.cpp
+  opencl_2_1/il_program.cpp
+  opencl_2_1/extensions.cpp
+  opencl_2_1/device_extensions.cpp
+  opencl_2_1/kernel_extensions.cpp
   opencl_2_2/platform.cpp
   opencl_2_2/device.cpp
   opencl_2_2/device_discovery.cpp
@@ -89,4 +119,10 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_2/event.cpp
   opencl_2_2/event_promise.cpp
   opencl_2_2/context_queue_factories.cpp
+  opencl_2_2/program.cpp
+  opencl_2_2/kernel.cpp
+  opencl_2_2/il_program.cpp
+  opencl_2_2/extensions.cpp
+  opencl_2_2/device_extensions.cpp
+  opencl_2_2/kernel_extensions.cpp
 )

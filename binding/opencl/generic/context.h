@@ -10,6 +10,7 @@
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/context_queue_factories.h"
 #include "opencl/generic/memory_factories.h"
+#include "opencl/generic/program_factories.h"
 #include "opencl/generic/reference_counting.h"
 #include "opencl/generic/version.h"
 #include "opencl/generic/wrapper.h"
@@ -43,7 +44,8 @@ struct NORVEL_QUARN_API context_kind {
 template <typename Traits>
 class NORVEL_QUARN_API context : public wrapper<Traits, context_kind<Traits>>,
                                  public memory_factories<Traits>,
-                                 public context_queue_factories<Traits> {
+                                 public context_queue_factories<Traits>,
+                                 public program_factories<Traits> {
 public:
     using wrapper<Traits, context_kind<Traits>>::wrapper;
 

@@ -24,6 +24,8 @@ class image_3d;
 class sampler;
 class event;
 class command_queue;
+class program;
+class kernel;
 
 struct NORVEL_QUARN_API traits : generic::version<0> {
     using take_ownership = internal::take_ownership;
@@ -39,6 +41,8 @@ struct NORVEL_QUARN_API traits : generic::version<0> {
     using sampler = opencl_1_0::sampler;
     using event = opencl_1_0::event;
     using command_queue = opencl_1_0::command_queue;
+    using program = opencl_1_0::program;
+    using kernel = opencl_1_0::kernel;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

@@ -26,6 +26,8 @@ class sampler;
 class event;
 class command_queue;
 class event_promise;
+class program;
+class kernel;
 
 struct NORVEL_QUARN_API traits : generic::version<1> {
     using take_ownership = internal::take_ownership;
@@ -43,6 +45,8 @@ struct NORVEL_QUARN_API traits : generic::version<1> {
     using event = opencl_1_1::event;
     using command_queue = opencl_1_1::command_queue;
     using event_promise = opencl_1_1::event_promise;
+    using program = opencl_1_1::program;
+    using kernel = opencl_1_1::kernel;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

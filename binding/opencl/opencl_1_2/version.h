@@ -30,6 +30,8 @@ class sampler;
 class event;
 class command_queue;
 class event_promise;
+class program;
+class kernel;
 
 struct NORVEL_QUARN_API traits : generic::version<2> {
     using take_ownership = internal::take_ownership;
@@ -51,6 +53,8 @@ struct NORVEL_QUARN_API traits : generic::version<2> {
     using event = opencl_1_2::event;
     using command_queue = opencl_1_2::command_queue;
     using event_promise = opencl_1_2::event_promise;
+    using program = opencl_1_2::program;
+    using kernel = opencl_1_2::kernel;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

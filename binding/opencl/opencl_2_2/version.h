@@ -30,6 +30,8 @@ class pipe;
 class sampler;
 class event;
 class event_promise;
+class program;
+class kernel;
 
 struct NORVEL_QUARN_API traits : generic::version<5> {
     using take_ownership = internal::take_ownership;
@@ -51,6 +53,8 @@ struct NORVEL_QUARN_API traits : generic::version<5> {
     using sampler = opencl_2_2::sampler;
     using event = opencl_2_2::event;
     using event_promise = opencl_2_2::event_promise;
+    using program = opencl_2_2::program;
+    using kernel = opencl_2_2::kernel;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

@@ -1,5 +1,6 @@
 // Every getter of every version, through the OpenCL test layer presenting PoCL as that
-// version: each answers, and the values agree with what clinfo prints for the same device.
+// version: each answers, and the values agree with what clinfo prints for the same device
+// (clinfo runs once for all versions).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "binding_versions.h"
 #include "common/string_helpers.h"
 #include "getter_transcript.h"
 #include "opencl_layer_child.h"
-#include "typed_versions.h"
 
 namespace quarn = norvel::quarn;
 namespace test = norvel::test;
@@ -70,50 +71,65 @@ std::string words(const std::string& text) {
     return test::as_text(quarn::internal::split_space(text));
 }
 
+struct version_transcript {
+    std::string presented;  // the version the layer presents, "1.0" ... "2.2"
+    test::getter_transcript got;
+};
+
+// Every getter of the version on its first device, in a child in front of the layer.
 template <typename Version>
-class DeviceGetters : public ::testing::Test {};
-
-TYPED_TEST_SUITE(DeviceGetters, test::all_versions, test::version_names);
-
-TYPED_TEST(DeviceGetters, EveryGetterAnswersWhatClinfoPrints) {
-    using version = TypeParam;
+version_transcript transcript_of() {
     test::layer_child child;
-    child.config().present_all(version::presented);
+    child.config().present_all(Version::presented);
     const std::string path = child.directory() + "/getters.txt";
     const test::child_result result = child.run([&] {
-        const std::vector<typename version::device> devices = version::all_devices();
+        const std::vector<typename Version::device> devices = Version::all_devices();
         if (devices.empty())
             return 3;
-        test::write_transcript(test::call_every_getter<version>(devices.front()), path);
+        test::write_transcript(test::call_every_getter<Version>(devices.front()), path);
         return 0;
     });
-    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    return {Version::presented, test::read_transcript(path)};
+}
 
-    test::getter_transcript got = test::read_transcript(path);
-    ASSERT_FALSE(got.empty());
-    for (const auto& [getter, value] : got) {
-        EXPECT_TRUE(value.empty() || value.front() != '!') << getter << " raised " << value;
-    }
-    const std::string presented = std::string("OpenCL ") + version::presented + " PoCL";
-    EXPECT_EQ(got["device_version"], presented);
-    EXPECT_EQ(got["platform.version"], presented);
-
+// clinfo runs once: what it prints does not change with the version the layer presents.
+TEST(DeviceGetters, EveryGetterOfEveryVersionAnswersWhatClinfoPrints) {
+    const std::vector<version_transcript> versions = {
+        transcript_of<test::opencl_1_0_version>(), transcript_of<test::opencl_1_1_version>(),
+        transcript_of<test::opencl_1_2_version>(), transcript_of<test::opencl_2_0_version>(),
+        transcript_of<test::opencl_2_1_version>(), transcript_of<test::opencl_2_2_version>(),
+    };
     clinfo_answers clinfo = run_clinfo();
     ASSERT_FALSE(clinfo.device.empty()) << "clinfo --raw printed no device";
-    EXPECT_EQ(got["name"], clinfo.device["CL_DEVICE_NAME"]);
-    EXPECT_EQ(got["vendor"], clinfo.device["CL_DEVICE_VENDOR"]);
-    EXPECT_EQ(got["max_compute_units"], clinfo.device["CL_DEVICE_MAX_COMPUTE_UNITS"]);
-    EXPECT_EQ(got["global_mem_size"], clinfo.device["CL_DEVICE_GLOBAL_MEM_SIZE"]);
-    EXPECT_EQ(got["max_mem_alloc_size"], clinfo.device["CL_DEVICE_MAX_MEM_ALLOC_SIZE"]);
-    EXPECT_EQ(got["local_mem_size"], clinfo.device["CL_DEVICE_LOCAL_MEM_SIZE"]);
-    EXPECT_EQ(got["max_work_item_sizes"], words(clinfo.device["CL_DEVICE_MAX_WORK_ITEM_SIZES"]));
-    EXPECT_EQ(got["extensions"], words(clinfo.device["CL_DEVICE_EXTENSIONS"]));
-    EXPECT_EQ(got["get_platform"], clinfo.platform["CL_PLATFORM_NAME"]);
-    EXPECT_EQ(got["platform.name"], clinfo.platform["CL_PLATFORM_NAME"]);
-    EXPECT_EQ(got["platform.vendor"], clinfo.platform["CL_PLATFORM_VENDOR"]);
-    EXPECT_EQ(got["platform.extensions"], words(clinfo.platform["CL_PLATFORM_EXTENSIONS"]));
-    EXPECT_EQ(got["platform.is_full_profile"],
-              test::as_text(clinfo.platform["CL_PLATFORM_PROFILE"] == "FULL_PROFILE"));
+
+    for (const auto& [presented_version, transcript] : versions) {
+        SCOPED_TRACE("OpenCL " + presented_version);
+        test::getter_transcript got = transcript;
+        ASSERT_FALSE(got.empty());
+        for (const auto& [getter, value] : got) {
+            EXPECT_TRUE(value.empty() || value.front() != '!') << getter << " raised " << value;
+        }
+        const std::string presented = "OpenCL " + presented_version + " PoCL";
+        EXPECT_EQ(got["device_version"], presented);
+        EXPECT_EQ(got["platform.version"], presented);
+
+        EXPECT_EQ(got["name"], clinfo.device["CL_DEVICE_NAME"]);
+        EXPECT_EQ(got["vendor"], clinfo.device["CL_DEVICE_VENDOR"]);
+        EXPECT_EQ(got["max_compute_units"], clinfo.device["CL_DEVICE_MAX_COMPUTE_UNITS"]);
+        EXPECT_EQ(got["global_mem_size"], clinfo.device["CL_DEVICE_GLOBAL_MEM_SIZE"]);
+        EXPECT_EQ(got["max_mem_alloc_size"], clinfo.device["CL_DEVICE_MAX_MEM_ALLOC_SIZE"]);
+        EXPECT_EQ(got["local_mem_size"], clinfo.device["CL_DEVICE_LOCAL_MEM_SIZE"]);
+        EXPECT_EQ(got["max_work_item_sizes"],
+                  words(clinfo.device["CL_DEVICE_MAX_WORK_ITEM_SIZES"]));
+        EXPECT_EQ(got["extensions"], words(clinfo.device["CL_DEVICE_EXTENSIONS"]));
+        EXPECT_EQ(got["get_platform"], clinfo.platform["CL_PLATFORM_NAME"]);
+        EXPECT_EQ(got["platform.name"], clinfo.platform["CL_PLATFORM_NAME"]);
+        EXPECT_EQ(got["platform.vendor"], clinfo.platform["CL_PLATFORM_VENDOR"]);
+        EXPECT_EQ(got["platform.extensions"], words(clinfo.platform["CL_PLATFORM_EXTENSIONS"]));
+        EXPECT_EQ(got["platform.is_full_profile"],
+                  test::as_text(clinfo.platform["CL_PLATFORM_PROFILE"] == "FULL_PROFILE"));
+    }
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The OpenCL 1.0 call lock: calls on OpenCL 1.0 devices never overlap inside OpenCL, a thread
-// inside a locked call may call libqv again from an OpenCL callback, and devices of later
-// versions take no lock at all.
+// inside a locked call may call libqv again from an OpenCL callback, and devices of every later
+// version (1.1 to 2.2) take no lock at all.
 #include "capability_call_support.h"
+#include "expected_capability_tables.h"
 
 #include <CL/cl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace norvel::test {
 namespace {
@@ -52,16 +55,22 @@ TEST(OpenCL10CallLock, CallsOnTwoDevicesFromTwoThreadsNeverOverlap) {
     EXPECT_EQ(child.exit_status, 0) << child.output;
 }
 
+// A call on a device of a later version, made from another thread while the OpenCL 1.0 call
+// lock is held.
+struct call_from_another_thread {
+    const served_device* device = nullptr;
+    std::thread thread{};
+    bool done = false;
+    qv_status status = QV_UNRECOVERABLE_ERROR;
+};
+
 // What the build callback saw.
 struct inside_the_build {
     const served_device* opencl_1_0 = nullptr;
-    const served_device* opencl_2_0 = nullptr;
     std::thread::id thread{};
     qv_status reentrant_call = QV_UNRECOVERABLE_ERROR;
     cl_int reentrant_result = CL_INVALID_VALUE;
-    std::thread other_thread{};
-    bool other_thread_done = false;
-    qv_status other_thread_call = QV_UNRECOVERABLE_ERROR;
+    std::vector<call_from_another_thread> later_versions;
 };
 
 void during_build(_qv_cl_program* program, void* user_data) {
@@ -75,30 +84,44 @@ void during_build(_qv_cl_program* program, void* user_data) {
                                   .param_name = CL_PROGRAM_REFERENCE_COUNT};
     seen.reentrant_call = call(*seen.opencl_1_0, info);
     seen.reentrant_result = info.result;
-    // Would wait until this callback returns if calls on an OpenCL 2.0 device took the lock
-    // this thread holds.
-    std::promise<qv_status> status;
-    std::future<qv_status> other = status.get_future();
-    seen.other_thread = std::thread([&seen, status = std::move(status)]() mutable {
-        blocks::call_handle_device_query query{};
-        status.set_value(qv_call_capability(seen.opencl_2_0->handle,
-                                            qv::command_ids::call_handle_device_query(3), &query,
-                                            nullptr));
-    });
-    seen.other_thread_done = other.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-    if (seen.other_thread_done)
-        seen.other_thread_call = other.get();
+    // Each would wait until this callback returns if calls on its device took the lock this
+    // thread holds.
+    const expected_command_ids ids = read_expected_command_ids();
+    std::vector<std::future<qv_status>> statuses;
+    for (call_from_another_thread& other : seen.later_versions) {
+        std::promise<qv_status> status;
+        statuses.push_back(status.get_future());
+        const uint64_t query =
+            ids.call_handle_device_query[static_cast<std::size_t>(other.device->version_index)];
+        other.thread = std::thread([&other, query, status = std::move(status)]() mutable {
+            blocks::call_handle_device_query block{};
+            status.set_value(qv_call_capability(other.device->handle, query, &block, nullptr));
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        call_from_another_thread& other = seen.later_versions[i];
+        other.done = statuses[i].wait_until(deadline) == std::future_status::ready;
+        if (other.done)
+            other.status = statuses[i].get();
+    }
 }
 
 TEST(OpenCL10CallLock, LetsACallbackInsideALockedCallReenterAndLeavesLaterVersionsUnlocked) {
     layer_child layer;
-    layer.config().present_device(0, "1.0").present_device(1, "2.0");
-    layer.set("POCL_DEVICES", "pthread pthread");
+    const char* const later_versions[] = {"1.1", "1.2", "2.0", "2.1", "2.2"};
+    layer.config().present_device(0, "1.0");
+    std::string pocl_devices = "pthread";
+    for (std::size_t i = 0; i < std::size(later_versions); ++i) {
+        layer.config().present_device(i + 1, later_versions[i]);
+        pocl_devices += " pthread";
+    }
+    layer.set("POCL_DEVICES", pocl_devices);
     const child_result child = run_on_layer(layer, [] {
         const std::vector<served_device> devices = open_served_devices();
-        ASSERT_EQ(devices.size(), 2u);
-        ASSERT_EQ(devices[0].version_index, 0);
-        ASSERT_EQ(devices[1].version_index, 3);
+        ASSERT_EQ(devices.size(), 6u);
+        for (int v = 0; v < 6; ++v)
+            ASSERT_EQ(devices[static_cast<std::size_t>(v)].version_index, v);
         const served_device& device = devices[0];
 
         _qv_cl_device_id* const device_list[] = {device.handle->cl_device};
@@ -112,7 +135,9 @@ TEST(OpenCL10CallLock, LetsACallbackInsideALockedCallReenterAndLeavesLaterVersio
         ASSERT_EQ(call(device, program), QV_SUCCESS);
         ASSERT_NE(program.result, nullptr);
 
-        inside_the_build seen{.opencl_1_0 = &devices[0], .opencl_2_0 = &devices[1]};
+        inside_the_build seen{.opencl_1_0 = &devices[0]};
+        for (std::size_t v = 1; v < devices.size(); ++v)
+            seen.later_versions.push_back({.device = &devices[v]});
         blocks::clBuildProgram build{.program = program.result,
                                      .device_list = device_list,
                                      .options = "",
@@ -120,16 +145,20 @@ TEST(OpenCL10CallLock, LetsACallbackInsideALockedCallReenterAndLeavesLaterVersio
                                      .user_data = &seen,
                                      .num_devices = 1};
         ASSERT_EQ(call(device, build), QV_SUCCESS);
-        if (seen.other_thread.joinable())
-            seen.other_thread.join();
+        for (call_from_another_thread& other : seen.later_versions) {
+            if (other.thread.joinable())
+                other.thread.join();
+        }
         EXPECT_EQ(build.result, CL_SUCCESS);
         EXPECT_EQ(seen.thread, std::this_thread::get_id())
             << "PoCL ran the build callback on another thread";
         EXPECT_EQ(seen.reentrant_call, QV_SUCCESS);
         EXPECT_EQ(seen.reentrant_result, CL_SUCCESS);
-        EXPECT_TRUE(seen.other_thread_done)
-            << "a call on an OpenCL 2.0 device waited for the OpenCL 1.0 lock";
-        EXPECT_EQ(seen.other_thread_call, QV_SUCCESS);
+        for (const call_from_another_thread& other : seen.later_versions) {
+            SCOPED_TRACE("version index " + std::to_string(other.device->version_index));
+            EXPECT_TRUE(other.done) << "the call waited for the OpenCL 1.0 lock";
+            EXPECT_EQ(other.status, QV_SUCCESS);
+        }
 
         blocks::clReleaseProgram release_program{.program = program.result};
         EXPECT_EQ(call(device, release_program), QV_SUCCESS);

@@ -1,6 +1,7 @@
 // What qv_call_capability refuses, in every OpenCL version: ids outside the version's table,
 // handles libqv did not make, and missing blocks. Refused calls reach no OpenCL function.
 #include "capability_call_support.h"
+#include "expected_capability_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 
 namespace norvel::test {
 namespace {
-
-using qv::opencl_function;
 
 // One scripted device of each version on one platform, device n of version index n.
 opencl_layer_config one_device_per_version() {
@@ -23,6 +22,7 @@ opencl_layer_config one_device_per_version() {
 }
 
 TEST(CapabilityCallValidation, RefusesWhatNoTableHoldsAndCallsNothing) {
+    const expected_command_ids expected = read_expected_command_ids();
     layer_child layer;
     layer.config() = one_device_per_version();
     const std::string call_log = layer.log_calls();
@@ -34,11 +34,12 @@ TEST(CapabilityCallValidation, RefusesWhatNoTableHoldsAndCallsNothing) {
             const int v = device.version_index;
             SCOPED_TRACE("version index " + std::to_string(v));
             ASSERT_EQ(v, static_cast<int>(device.number) - 1);
-            const uint64_t valid = qv::command_ids::get(v, opencl_function::clFinish);
+            const auto at = static_cast<std::size_t>(v);
+            const uint64_t valid = expected.by_function.at("clFinish")[at];
             const std::array<uint64_t, 7> invalid_ids{
                 0,
-                qv::command_ids::reserved(v),
-                qv::command_ids::highest(v) + 1,
+                expected.reserved[at],
+                expected.highest[at] + 1,
                 uint64_t{1} << 32,
                 (uint64_t{1} << 32) + valid,  // a valid id in the low 32 bits
                 (uint64_t{1} << 63) + valid,
@@ -60,10 +61,9 @@ TEST(CapabilityCallValidation, RefusesWhatNoTableHoldsAndCallsNothing) {
                       QV_UNRECOVERABLE_ERROR);
 
             qv::argument_blocks::call_handle_device_query query{};
-            EXPECT_EQ(
-                qv_call_capability(device.handle, qv::command_ids::call_handle_device_query(v),
-                                   &query, nullptr),
-                QV_SUCCESS);
+            EXPECT_EQ(qv_call_capability(device.handle, expected.call_handle_device_query[at],
+                                         &query, nullptr),
+                      QV_SUCCESS);
             EXPECT_EQ(query.device, as_handle<_qv_cl_device_id>(
                                         scripted_device_handle(0, static_cast<std::size_t>(v))));
             EXPECT_EQ(query.device, device.handle->cl_device);

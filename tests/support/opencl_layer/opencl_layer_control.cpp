@@ -45,6 +45,10 @@ opencl_layer_config& opencl_layer_config::line(std::string_view text) {
     return *this;
 }
 
+opencl_layer_config& opencl_layer_config::entry_point(std::string_view function) {
+    return line("entry_point " + std::string(function));
+}
+
 opencl_layer_config& opencl_layer_config::call_log(const std::string& path) {
     return line("log " + path);
 }
@@ -56,6 +60,10 @@ opencl_layer_config& opencl_layer_config::present_all(std::string_view version) 
 opencl_layer_config& opencl_layer_config::present_device(std::size_t index,
                                                          std::string_view version) {
     return line("present " + std::to_string(index) + " " + std::string(version));
+}
+
+opencl_layer_config& opencl_layer_config::log_partition_properties() {
+    return line("log_partition_properties on");
 }
 
 opencl_layer_config& opencl_layer_config::device_timers() {
@@ -118,6 +126,11 @@ opencl_layer_config& opencl_layer_config::add_device_bytes(std::string_view vers
 
 opencl_layer_config& opencl_layer_config::fail_device_info(std::int32_t status) {
     return line("device_info_error " + number(status));
+}
+
+opencl_layer_config& opencl_layer_config::answer_device_bytes(std::uint32_t param,
+                                                              std::string_view bytes) {
+    return line("device_answer " + param_text(param) + " " + hex(bytes));
 }
 
 opencl_layer_config& opencl_layer_config::return_value(std::string_view function,

@@ -23,6 +23,8 @@ public:
     opencl_layer_config& present_all(std::string_view version);  // "1.0" ... "2.2"
     opencl_layer_config& present_device(std::size_t index, std::string_view version);
     opencl_layer_config& device_timers();
+    // clCreateSubDevices lines of the call log end with the words of the property list.
+    opencl_layer_config& log_partition_properties();
     opencl_layer_config& fail_call(std::string_view function, std::uint64_t call_number,
                                    std::int32_t status);
     opencl_layer_config& fail_every_call(std::string_view function, std::int32_t status);
@@ -39,6 +41,7 @@ public:
     opencl_layer_config& answer_size(std::string_view function, std::uint32_t param,
                                      std::size_t size);
     opencl_layer_config& event_status(std::int32_t status);
+    opencl_layer_config& entry_point(std::string_view function);  // an emulated one
 
     // Scripted mode.
     opencl_layer_config& scripted();
@@ -47,6 +50,13 @@ public:
     opencl_layer_config& add_device(std::string_view version_text);
     opencl_layer_config& add_device_bytes(std::string_view version_bytes);
     opencl_layer_config& fail_device_info(std::int32_t status);
+    // The last device answers clGetDeviceInfo(param) with these bytes.
+    opencl_layer_config& answer_device_bytes(std::uint32_t param, std::string_view bytes);
+    template <class T>
+    opencl_layer_config& answer_device_value(std::uint32_t param, const T& value) {
+        return answer_device_bytes(
+            param, std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
+    }
     opencl_layer_config& return_value(std::string_view function, std::uint64_t value);
     opencl_layer_config& errcode(std::string_view function, std::int32_t status);
     opencl_layer_config& delay_each_call(unsigned microseconds);

@@ -6,6 +6,7 @@
 #include "info_answers.h"
 #include "layer_state.h"
 #include "opencl_layer_handles.h"
+#include "partition_properties.h"
 #include "scripted_opencl.h"
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 namespace norvel::opencl_layer {
 
@@ -114,8 +116,19 @@ R dispatch(A... a) {
     layer_state& state = layer_state::instance();
     if (!state.log().records())
         return answer_call<Id, R>(state, a...);
-    const std::array<std::uint64_t, sizeof...(A)> words{as_word(a)...};
-    state.log().enter(name_of(Id), words);
+    if constexpr (Id == function_id::clCreateSubDevices) {
+        if (state.config().log_partition_properties) {
+            std::vector<std::uint64_t> words{as_word(a)...};
+            const std::vector<std::uint64_t> list =
+                partition_property_words(std::get<1>(std::tie(a...)));
+            words.insert(words.end(), list.begin(), list.end());
+            state.log().enter(name_of(Id), words);
+        } else {
+            state.log().enter(name_of(Id), std::array<std::uint64_t, sizeof...(A)>{as_word(a)...});
+        }
+    } else {
+        state.log().enter(name_of(Id), std::array<std::uint64_t, sizeof...(A)>{as_word(a)...});
+    }
     struct leave_on_return {
         call_log& log;
         ~leave_on_return() { log.leave(); }

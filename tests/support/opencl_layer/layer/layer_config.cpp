@@ -1,5 +1,7 @@
 #include "layer_config.h"
 
+#include "emulated_entry_points.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -140,6 +142,11 @@ void apply_line(layer_config& config, const std::string& line) {
                 throw std::runtime_error("negative device index");
             config.presented_by_device[static_cast<std::size_t>(i)] = v;
         }
+    } else if (key == "log_partition_properties") {
+        const std::string on = r.word();
+        if (on != "on" && on != "off")
+            throw std::runtime_error("expected on or off: " + on);
+        config.log_partition_properties = on == "on";
     } else if (key == "device_timers") {
         const std::string on = r.word();
         if (on != "on" && on != "off")
@@ -166,6 +173,11 @@ void apply_line(layer_config& config, const std::string& line) {
         const function_id id = r.info_function();
         const auto param = static_cast<cl_uint>(r.number());
         config.answers[{id, param}].reported_size = static_cast<std::size_t>(r.number());
+    } else if (key == "entry_point") {
+        const function_id id = r.function();
+        if (!is_emulated_entry_point(id))
+            throw std::runtime_error("not an emulated entry point: " + std::string(name_of(id)));
+        config.served_entry_points.insert(id);
     } else if (key == "event_status") {
         const cl_int status = r.status();
         config.event_status = status;
@@ -189,6 +201,9 @@ void apply_line(layer_config& config, const std::string& line) {
         current_platform(config).devices.push_back({r.hex_bytes(), std::nullopt});
     } else if (key == "device_info_error") {
         current_device(config).info_error = r.status();
+    } else if (key == "device_answer") {
+        const auto param = static_cast<cl_uint>(r.number());
+        current_device(config).answers[param] = r.hex_bytes();
     } else if (key == "return") {
         const function_id id = r.function();
         config.scripted_returns[row_of(id)] = static_cast<std::uint64_t>(r.number());

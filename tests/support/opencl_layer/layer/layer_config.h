@@ -9,6 +9,7 @@
 #include <istream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@ struct info_answer {
 struct scripted_device {
     std::string version_bytes;
     std::optional<cl_int> info_error;
+    std::map<cl_uint, std::string> answers;  // clGetDeviceInfo params answered for this device
 };
 
 struct scripted_platform {
@@ -48,9 +50,12 @@ struct layer_config {
     std::optional<version_index> presented_to_all;
     std::map<std::size_t, version_index> presented_by_device;
     bool device_timers = false;
+    bool log_partition_properties = false;
     std::optional<cl_int> event_status;
     std::array<std::vector<injected_fault>, function_count> faults;
     std::map<std::pair<function_id, cl_uint>, info_answer> answers;
+    // Emulated extension entry points that the lookup functions hand out.
+    std::set<function_id> served_entry_points;
 
     std::vector<scripted_platform> platforms;
     std::array<std::optional<std::uint64_t>, function_count> scripted_returns;

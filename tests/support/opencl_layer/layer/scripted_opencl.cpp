@@ -81,6 +81,8 @@ std::optional<cl_int> scripted_device_info(const layer_config& config, cl_device
         return std::nullopt;
     if (found->info_error)
         return *found->info_error;
+    if (const auto answer = found->answers.find(param); answer != found->answers.end())
+        return answer_bytes(answer->second, value_size, value, size_ret);
     if (param != CL_DEVICE_VERSION)
         return std::nullopt;
     return answer_bytes(found->version_bytes, value_size, value, size_ret);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,6 +87,33 @@ TEST(OpenCLLayerScripted, EnumerationFailsWhenConfigured) {
     EXPECT_EQ(result.output, "platforms -6 0\n");
 }
 
+TEST(OpenCLLayerScripted, DeviceAnswersBelongToTheirDevice) {
+    layer_child child;
+    child.config()
+        .scripted()
+        .add_platform()
+        .add_device("OpenCL 1.2 a")
+        .answer_device_bytes(CL_DEVICE_NAME, std::string("first\0", 6))
+        .add_device("OpenCL 1.2 b")
+        .answer_device_bytes(CL_DEVICE_NAME, std::string("second\0", 7))
+        .answer_device_value(CL_DEVICE_VENDOR_ID, cl_uint{7});
+    const child_result result = run_with_layer(child, [](const opencl_library& cl) {
+        cl_platform_id platform = nullptr;
+        LAYER_FUNCTION(cl, clGetPlatformIDs)(1, &platform, nullptr);
+        cl_device_id devices[2] = {};
+        LAYER_FUNCTION(cl, clGetDeviceIDs)(platform, CL_DEVICE_TYPE_ALL, 2, devices, nullptr);
+        cl_uint vendor = 0;
+        const cl_int status = LAYER_FUNCTION(cl, clGetDeviceInfo)(devices[1], CL_DEVICE_VENDOR_ID,
+                                                                  sizeof vendor, &vendor, nullptr);
+        std::printf("%s %s %s %d %u\n", device_text(cl, devices[0], CL_DEVICE_NAME).c_str(),
+                    device_text(cl, devices[1], CL_DEVICE_NAME).c_str(),
+                    device_text(cl, devices[1], CL_DEVICE_VERSION).c_str(), status, vendor);
+        return 0;
+    });
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(result.output, "first second OpenCL 1.2 b 0 7\n");
+}
+
 TEST(OpenCLLayerScripted, OtherCallsRecordTheirArgumentsAndReturnTheConfiguredValues) {
     layer_child child;
     child.config()
@@ -129,6 +157,32 @@ TEST(OpenCLLayerScripted, OtherCallsRecordTheirArgumentsAndReturnTheConfiguredVa
     EXPECT_EQ(calls[0].arguments[3], 0u);
     EXPECT_NE(calls[0].arguments[4], 0u);
     EXPECT_EQ(calls[4].function, "clSVMFree");
+}
+
+TEST(OpenCLLayerScripted, TheLogCanShowPartitionPropertyListsAsOpenclReadsThem) {
+    layer_child child;
+    child.config().scripted().log_partition_properties();
+    const std::string log = child.log_calls();
+    const child_result result = run_with_layer(child, [](const opencl_library& cl) {
+        const auto create = LAYER_FUNCTION(cl, clCreateSubDevices);
+        // The words after each list's end are not read.
+        const cl_device_partition_property by_counts[] = {
+            CL_DEVICE_PARTITION_BY_COUNTS, 2, 1, 0, 0, 99};
+        const cl_device_partition_property equally[] = {CL_DEVICE_PARTITION_EQUALLY, 4, 0, 99};
+        cl_uint count = 0;
+        create(nullptr, by_counts, 0, nullptr, &count);
+        create(nullptr, equally, 0, nullptr, &count);
+        create(nullptr, nullptr, 0, nullptr, &count);
+        return 0;
+    });
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    std::vector<std::vector<std::uint64_t>> lists;
+    for (const logged_call& call : read_call_log(log))
+        lists.emplace_back(call.arguments.begin() + 5, call.arguments.end());
+    EXPECT_EQ(
+        lists,
+        (std::vector<std::vector<std::uint64_t>>{
+            {CL_DEVICE_PARTITION_BY_COUNTS, 2, 1, 0, 0}, {CL_DEVICE_PARTITION_EQUALLY, 4, 0}, {}}));
 }
 
 TEST(OpenCLLayerScripted, TheLogShowsCallsThatOverlap) {

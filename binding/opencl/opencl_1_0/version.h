@@ -22,6 +22,8 @@ class image;
 class image_2d;
 class image_3d;
 class sampler;
+class program;
+class kernel;
 
 struct NORVEL_QUARN_API traits : generic::version<0> {
     using take_ownership = internal::take_ownership;
@@ -35,6 +37,8 @@ struct NORVEL_QUARN_API traits : generic::version<0> {
     using image_2d = opencl_1_0::image_2d;
     using image_3d = opencl_1_0::image_3d;
     using sampler = opencl_1_0::sampler;
+    using program = opencl_1_0::program;
+    using kernel = opencl_1_0::kernel;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

@@ -23,6 +23,8 @@ class image;
 class image_2d;
 class image_3d;
 class sampler;
+class program;
+class kernel;
 
 struct NORVEL_QUARN_API traits : generic::version<1> {
     using take_ownership = internal::take_ownership;
@@ -37,6 +39,8 @@ struct NORVEL_QUARN_API traits : generic::version<1> {
     using image_2d = opencl_1_1::image_2d;
     using image_3d = opencl_1_1::image_3d;
     using sampler = opencl_1_1::sampler;
+    using program = opencl_1_1::program;
+    using kernel = opencl_1_1::kernel;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

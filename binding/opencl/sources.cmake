@@ -9,6 +9,11 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_0/image.cpp
   opencl_1_0/sampler.cpp
   opencl_1_0/memory_factories.cpp
+  opencl_1_0/command.cpp
+  opencl_1_0/buffer_commands.cpp
+  opencl_1_0/event.cpp
+  opencl_1_0/command_queue.cpp
+  opencl_1_0/context_queue_factories.cpp
   opencl_1_0/program.cpp
   opencl_1_0/kernel.cpp
   opencl_1_1/platform.cpp
@@ -20,6 +25,12 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_1/image.cpp
   opencl_1_1/sampler.cpp
   opencl_1_1/memory_factories.cpp
+  opencl_1_1/command.cpp
+  opencl_1_1/buffer_commands.cpp
+  opencl_1_1/event.cpp
+  opencl_1_1/command_queue.cpp
+  opencl_1_1/event_promise.cpp
+  opencl_1_1/context_queue_factories.cpp
   opencl_1_1/program.cpp
   opencl_1_1/kernel.cpp
   opencl_1_2/platform.cpp
@@ -31,6 +42,12 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_2/image.cpp
   opencl_1_2/sampler.cpp
   opencl_1_2/memory_factories.cpp
+  opencl_1_2/command.cpp
+  opencl_1_2/buffer_commands.cpp
+  opencl_1_2/event.cpp
+  opencl_1_2/command_queue.cpp
+  opencl_1_2/event_promise.cpp
+  opencl_1_2/context_queue_factories.cpp
   opencl_1_2/program.cpp
   opencl_1_2/kernel.cpp
   opencl_1_2/il_program.cpp
@@ -44,6 +61,11 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_0/pipe.cpp
   opencl_2_0/sampler.cpp
   opencl_2_0/memory_factories.cpp
+  opencl_2_0/command.cpp
+  opencl_2_0/buffer_commands.cpp
+  opencl_2_0/event.cpp
+  opencl_2_0/event_promise.cpp
+  opencl_2_0/context_queue_factories.cpp
   opencl_2_0/program.cpp
   opencl_2_0/kernel.cpp
   opencl_2_0/il_program.cpp
@@ -57,6 +79,11 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_1/pipe.cpp
   opencl_2_1/sampler.cpp
   opencl_2_1/memory_factories.cpp
+  opencl_2_1/command.cpp
+  opencl_2_1/buffer_commands.cpp
+  opencl_2_1/event.cpp
+  opencl_2_1/event_promise.cpp
+  opencl_2_1/context_queue_factories.cpp
   opencl_2_1/program.cpp
   opencl_2_1/kernel.cpp
   opencl_2_1/il_program.cpp
@@ -70,6 +97,11 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_2/pipe.cpp
   opencl_2_2/sampler.cpp
   opencl_2_2/memory_factories.cpp
+  opencl_2_2/command.cpp
+  opencl_2_2/buffer_commands.cpp
+  opencl_2_2/event.cpp
+  opencl_2_2/event_promise.cpp
+  opencl_2_2/context_queue_factories.cpp
   opencl_2_2/program.cpp
   opencl_2_2/kernel.cpp
   opencl_2_2/il_program.cpp

@@ -9,6 +9,7 @@
 
 #include "common/info_functions.h"
 #include "libqv_argument_blocks.h"
+#include "opencl/generic/context_queue_factories.h"
 #include "opencl/generic/memory_factories.h"
 #include "opencl/generic/program_factories.h"
 #include "opencl/generic/reference_counting.h"
@@ -44,6 +45,7 @@ struct NORVEL_QUARN_API context_kind {
 template <typename Traits>
 class NORVEL_QUARN_API context : public wrapper<Traits, context_kind<Traits>>,
                                  public memory_factories<Traits>,
+                                 public context_queue_factories<Traits>,
                                  public program_factories<Traits> {
 public:
     using wrapper<Traits, context_kind<Traits>>::wrapper;

@@ -1,0 +1,235 @@
+// The fourteen placed steps the scheduler builds graphs from, and the abstract device-side
+// byte-order conversion that nothing makes. Device-side kinds run on the device of the device
+// memory they work on, host-side kinds on the device given to create; the kinds do no work
+// themselves: the lowering reads their fields and the device commands report back.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/device_memory.h"
+#include "objects/host_memory.h"
+#include "objects/kernel_argument_capture.h"
+#include "scheduler/physical_step_shapes.h"
+
+namespace norvel::talvo::library {
+
+class library_kernel;
+
+namespace physical_ir {
+
+using parent_operation = std::shared_ptr<logical_ir::logical_operation>;
+using launch_triple = std::array<std::uint64_t, 3>;
+
+// Records the type and count on the device memory at once (a second allocation of the same
+// object is refused there); the storage is obtained when the step runs.
+class allocate_device_memory final : public memory_step<device_memory> {
+public:
+    static std::shared_ptr<allocate_device_memory> create(parent_operation parent,
+                                                          std::shared_ptr<device_memory> memory,
+                                                          std::uint64_t type, std::uint64_t count);
+    std::string to_string() const override;
+
+private:
+    allocate_device_memory(parent_operation parent, std::shared_ptr<device_memory> memory);
+};
+
+// Records a library-owned allocation of the type and count on the host memory at once.
+class allocate_host_memory final : public memory_step<host_memory> {
+public:
+    static std::shared_ptr<allocate_host_memory> create(parent_operation parent,
+                                                        std::shared_ptr<library_device> device,
+                                                        std::shared_ptr<host_memory> memory,
+                                                        std::uint64_t type, std::uint64_t count);
+    std::string to_string() const override;
+
+private:
+    using memory_step::memory_step;
+};
+
+class convert_endianness_host final : public memory_step<host_memory> {
+public:
+    static std::shared_ptr<convert_endianness_host> create(parent_operation parent,
+                                                           std::shared_ptr<library_device> device,
+                                                           std::shared_ptr<host_memory> memory);
+    std::string to_string() const override;
+
+private:
+    using memory_step::memory_step;
+};
+
+// Declared for the lowering's type tests; it has no create and no text, so none is ever made.
+class convert_endianness_device : public memory_step<device_memory> {
+protected:
+    using memory_step::memory_step;
+};
+
+class copy_device_to_host final : public copy_step<device_memory, host_memory> {
+public:
+    static std::shared_ptr<copy_device_to_host> create(parent_operation parent,
+                                                       std::shared_ptr<device_memory> src,
+                                                       std::shared_ptr<host_memory> dest,
+                                                       std::uint64_t src_start_position,
+                                                       std::uint64_t dest_start_position,
+                                                       std::uint64_t count);
+    std::string to_string() const override;
+
+private:
+    using copy_step::copy_step;
+};
+
+class copy_host_to_device final : public copy_step<host_memory, device_memory> {
+public:
+    static std::shared_ptr<copy_host_to_device> create(parent_operation parent,
+                                                       std::shared_ptr<host_memory> src,
+                                                       std::shared_ptr<device_memory> dest,
+                                                       std::uint64_t src_start_position,
+                                                       std::uint64_t dest_start_position,
+                                                       std::uint64_t count);
+    std::string to_string() const override;
+
+private:
+    using copy_step::copy_step;
+};
+
+class copy_host_to_host final : public copy_step<host_memory, host_memory> {
+public:
+    static std::shared_ptr<copy_host_to_host> create(
+        parent_operation parent, std::shared_ptr<library_device> device,
+        std::shared_ptr<host_memory> src, std::shared_ptr<host_memory> dest,
+        std::uint64_t src_start_position, std::uint64_t dest_start_position, std::uint64_t count);
+    std::string to_string() const override;
+
+private:
+    using copy_step::copy_step;
+};
+
+// Runs on the source's device; the destination's device is not compared with it.
+class copy_same_device final : public copy_step<device_memory, device_memory> {
+public:
+    static std::shared_ptr<copy_same_device> create(parent_operation parent,
+                                                    std::shared_ptr<device_memory> src,
+                                                    std::shared_ptr<device_memory> dest,
+                                                    std::uint64_t src_start_position,
+                                                    std::uint64_t dest_start_position,
+                                                    std::uint64_t count);
+    std::string to_string() const override;
+
+private:
+    using copy_step::copy_step;
+};
+
+class fill_on_device final : public fill_step<device_memory> {
+public:
+    static std::shared_ptr<fill_on_device> create(parent_operation parent,
+                                                  std::shared_ptr<device_memory> memory,
+                                                  std::vector<std::byte> value,
+                                                  std::uint64_t start_position,
+                                                  std::uint64_t count);
+    std::string to_string() const override;
+
+private:
+    using fill_step::fill_step;
+};
+
+class fill_on_host final : public fill_step<host_memory> {
+public:
+    static std::shared_ptr<fill_on_host> create(parent_operation parent,
+                                                std::shared_ptr<library_device> device,
+                                                std::shared_ptr<host_memory> memory,
+                                                std::vector<std::byte> value,
+                                                std::uint64_t start_position, std::uint64_t count);
+    std::string to_string() const override;
+
+private:
+    using fill_step::fill_step;
+};
+
+class free_device_memory final : public memory_step<device_memory> {
+public:
+    static std::shared_ptr<free_device_memory> create(parent_operation parent,
+                                                      std::shared_ptr<device_memory> memory);
+    std::string to_string() const override;
+
+private:
+    using memory_step::memory_step;
+};
+
+class free_host_memory final : public memory_step<host_memory> {
+public:
+    static std::shared_ptr<free_host_memory> create(parent_operation parent,
+                                                    std::shared_ptr<library_device> device,
+                                                    std::shared_ptr<host_memory> memory);
+    std::string to_string() const override;
+
+private:
+    using memory_step::memory_step;
+};
+
+// A kernel launch; the operation keeps its own deep copy of the arguments.
+class kernel final : public physical_operation {
+public:
+    static std::shared_ptr<kernel> create(parent_operation parent,
+                                          std::shared_ptr<library_device> device,
+                                          std::shared_ptr<library::library_kernel> library_kernel,
+                                          const kernel_argument_capture& argument_capture,
+                                          std::uint64_t work_dim,
+                                          const launch_triple& global_offset,
+                                          const launch_triple& global_size,
+                                          const launch_triple& local_size);
+
+    std::shared_ptr<library::library_kernel> library_kernel() const { return library_kernel_; }
+    // A deep copy: the launch may rewrite it without touching the operation's.
+    kernel_argument_capture argument_capture() const { return argument_capture_; }
+    std::uint64_t work_dim() const noexcept { return work_dim_; }
+    launch_triple global_offset() const noexcept { return global_offset_; }
+    launch_triple global_size() const noexcept { return global_size_; }
+    launch_triple local_size() const noexcept { return local_size_; }
+
+    std::string to_string() const override;
+
+private:
+    kernel(parent_operation parent, std::shared_ptr<library_device> device,
+           std::shared_ptr<library::library_kernel> library_kernel,
+           const kernel_argument_capture& argument_capture, std::uint64_t work_dim,
+           const launch_triple& global_offset, const launch_triple& global_size,
+           const launch_triple& local_size);
+
+    std::shared_ptr<library::library_kernel> library_kernel_;
+    kernel_argument_capture argument_capture_;
+    std::uint64_t work_dim_;
+    launch_triple global_offset_;
+    launch_triple global_size_;
+    launch_triple local_size_;
+};
+
+// Runs on the acquire device: takes the data over once the release half has run.
+class synchronize_device_to_device_acquire final : public synchronization_step {
+public:
+    static std::shared_ptr<synchronize_device_to_device_acquire> create(
+        parent_operation parent, std::shared_ptr<library_device> release_device,
+        std::shared_ptr<library_device> acquire_device, std::uint64_t sync_id);
+    std::string to_string() const override;
+
+private:
+    using synchronization_step::synchronization_step;
+};
+
+// Runs on the release device: gives the data up to the acquire device.
+class synchronize_device_to_device_release final : public synchronization_step {
+public:
+    static std::shared_ptr<synchronize_device_to_device_release> create(
+        parent_operation parent, std::shared_ptr<library_device> release_device,
+        std::shared_ptr<library_device> acquire_device, std::uint64_t sync_id);
+    std::string to_string() const override;
+
+private:
+    using synchronization_step::synchronization_step;
+};
+
+}  // namespace physical_ir
+}  // namespace norvel::talvo::library

@@ -1,7 +1,6 @@
 // The context class of every version, written once. Each version namespace derives its own
 // `context` from context<its traits>. The factories of the objects that live in a context are
-// bases of their own (memory_factories.h, program_factories.h), so that each family keeps its
-// code apart.
+// bases of their own (memory_factories.h), so that each family keeps its code apart.
 #pragma once
 
 #include <cstdint>

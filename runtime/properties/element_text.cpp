@@ -13,23 +13,35 @@
 namespace norvel::talvo::library {
 namespace {
 
+// Lanes written in decimal exactly as a stream in its default state writes them.
+constexpr bool decimal_lane(lane_type lane) {
+    return lane == lane_type::uint16 || lane == lane_type::int16 || lane == lane_type::uint32 ||
+           lane == lane_type::int32 || lane == lane_type::uint64 || lane == lane_type::int64;
+}
+
 template <property_data_type Code>
 std::string element_text(const void* data, std::uint64_t index) {
-    std::stringstream stream;
-    // Numbers are written the same whatever global locale the application set.
-    stream.imbue(std::locale::classic());
-    const element_type<Code> element = get_element<Code>(data, Code, index);
     constexpr data_type_info row = data_type_of(Code);
+    const element_type<Code> element = get_element<Code>(data, Code, index);
+    // Texts, truth values and integers need no stream, which a whole tree would otherwise
+    // make for every element; the text is the same.
     if constexpr (row.lane == lane_type::character) {
-        stream << element;
+        return element;
     } else if constexpr (row.lane == lane_type::boolean) {
-        stream << std::boolalpha << element;
-    } else if constexpr (row.lanes == 1) {
-        print_lane<row.lane>(stream, element);
+        return element ? "true" : "false";
+    } else if constexpr (row.lanes == 1 && decimal_lane(row.lane)) {
+        return std::to_string(element);
     } else {
-        print_vector(stream, element);
+        std::stringstream stream;
+        // Numbers are written the same whatever global locale the application set.
+        stream.imbue(std::locale::classic());
+        if constexpr (row.lanes == 1) {
+            print_lane<row.lane>(stream, element);
+        } else {
+            print_vector(stream, element);
+        }
+        return stream.str();
     }
-    return stream.str();
 }
 
 using element_text_function = std::string (*)(const void*, std::uint64_t);

@@ -35,6 +35,12 @@ struct property_values<unsigned long> {
     static constexpr property_data_type code = data_type_named("uint64_t");
 };
 
+template <>
+struct property_values<std::string> {
+    using stored = std::string;
+    static constexpr property_data_type code = data_type_named("string");
+};
+
 template <typename T, typename = void>
 class property : public property_base {
 public:
@@ -75,7 +81,7 @@ public:
     ~property() override = default;
 
     bool has_data() const override { return true; }
-    property_data_type data_type() const override { return data_type_named("string"); }
+    property_data_type data_type() const override { return property_values<std::string>::code; }
     std::uint64_t num_elements() const override { return values_.size(); }
     const void* data() const override { return c_strings_.empty() ? nullptr : c_strings_.data(); }
 

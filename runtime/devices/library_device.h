@@ -71,6 +71,7 @@ public:
             throw std::logic_error("Accessing a device dispatcher that is null.");
         return *dispatcher_;
     }
+    bool has_dispatcher() const noexcept { return dispatcher_ != nullptr; }
     // Once; a second dispatcher is refused and stays with the caller.
     void set_dispatcher(std::unique_ptr<device_work_dispatcher>&& dispatcher) {
         if (dispatcher_ != nullptr)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "devices/binding_functions.h"
@@ -75,6 +76,11 @@ void context_error_callback(const char* error, const void*, std::size_t, void* u
 
 template <typename Traits>
 void opencl_version_device<Traits>::initialize() {
+    // A second run would replace the context under the running dispatcher's queue: refused
+    // before anything changes.
+    if (has_dispatcher())
+        throw std::logic_error(
+            "Attempting to set a dispatcher on a library device that already has one set.");
     const device_lifecycle::version_messages& text = device_lifecycle::messages[Traits::index];
     log_info(text.begin, static_cast<const void*>(this), device_->name().c_str());
 

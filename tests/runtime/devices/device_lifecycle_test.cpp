@@ -75,11 +75,15 @@ TYPED_TEST(DeviceLifecycleTest, StartsAndStopsWithItsLogLines) {
             checks.expect(queues == (version >= quarn::generic::v2_0 ? 2 : 1), "the queues");
             checks.expect(device->endian_little(), "PoCL is little-endian");
 
-            device->shutdown();
+            std::size_t again = 0;
+            norvel::test::calls_since(log, again);
             checks.expect_throw<std::logic_error>(
                 "a second initialize", [&] { device->initialize(); },
-                "Attempting to set a dispatcher on a library "
-                "device that already has one set.");
+                "Attempting to set a dispatcher on a library device that already has one set.");
+            checks.expect(device->get_builtin_program() == builtin &&
+                              norvel::test::calls_since(log, again).empty(),
+                          "a second initialize changes nothing");
+            device->shutdown();
         });
 
     // The host queue of 1.x is in order, without profiling.

@@ -22,7 +22,6 @@ namespace logical_ir {
 
 class logical_operation : public std::enable_shared_from_this<logical_operation> {
 public:
-    logical_operation();
     virtual ~logical_operation() = default;
     logical_operation(const logical_operation&) = delete;
     logical_operation& operator=(const logical_operation&) = delete;
@@ -46,6 +45,9 @@ public:
 
     // An operation that no shared pointer owns throws std::bad_weak_ptr.
     std::shared_ptr<library_future> make_future();
+
+protected:
+    logical_operation();
 
 private:
     operation_state state_;

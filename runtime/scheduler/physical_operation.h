@@ -29,7 +29,6 @@ public:
 
     // The device whose worker runs this step; fixed at construction.
     std::shared_ptr<library_device> device() const { return device_; }
-    std::shared_ptr<logical_ir::logical_operation> parent() const { return parent_; }
 
     bool is_complete() const { return state_.is_complete(); }
     std::exception_ptr get_error() const { return state_.get_error(); }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "log_in_child.h"
@@ -17,6 +18,9 @@ namespace norvel::talvo::library {
 namespace {
 
 using namespace physical_ir;
+
+// Declared for the lowering's type tests only: no text, no create, so nothing can make one.
+static_assert(std::is_abstract_v<convert_endianness_device>);
 
 std::string id(std::uint64_t value) {
     return std::to_string(value);

@@ -7,6 +7,7 @@ packages=(
   libspdlog-dev libfmt-dev
   ocl-icd-opencl-dev ocl-icd-libopencl1 opencl-headers pocl-opencl-icd clinfo
   libgtest-dev libgmock-dev clang-format python3
+  clang-15 llvm-spirv-15
 )
 
 missing=()

@@ -47,7 +47,7 @@ def version_index(name, where):
 
 
 def read_families():
-    """The rows of families.txt: (family, index of its first version, its classes)."""
+    """The rows of families.txt: (family, the indexes of its versions, its classes)."""
     path = TEMPLATES / "families.txt"
     families = []
     for number, line in enumerate(path.read_text().splitlines(), 1):
@@ -58,12 +58,18 @@ def read_families():
         fields = line.split()
         if len(fields) < 3:
             raise TemplateError(f"{where}: expected: family first-version classes (or -)")
-        family, first, classes = fields[0], fields[1], fields[2:]
+        family, versions, classes = fields[0], fields[1], fields[2:]
         if not (TEMPLATES / f"{family}.h.in").is_file():
             raise TemplateError(f"{where}: templates/{family}.h.in is missing")
         if any(row[0] == family for row in families):
             raise TemplateError(f"{where}: family {family!r} is listed twice")
-        families.append((family, version_index(first, where), [] if classes == ["-"] else classes))
+        first, _, last = versions.partition("..")
+        first_index = version_index(first, where)
+        last_index = version_index(last, where) if last else VERSIONS[-1][2]
+        if last_index < first_index:
+            raise TemplateError(f"{where}: {versions} names no version")
+        families.append((family, range(first_index, last_index + 1),
+                         [] if classes == ["-"] else classes))
     return families
 
 
@@ -149,7 +155,7 @@ def generated_files():
     files = {}
     sources = []
     for name, dotted, index in VERSIONS:
-        present = [row for row in families if row[1] <= index]
+        present = [row for row in families if index in row[1]]
         values = {"version": name, "dotted": dotted, "index": index}
         lists = {"class": [c for _, _, classes in present for c in classes]}
         outputs = [("version.h.in", "version.h")]

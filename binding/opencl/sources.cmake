@@ -9,6 +9,13 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_0/image.cpp
   opencl_1_0/sampler.cpp
   opencl_1_0/memory_factories.cpp
+  opencl_1_0/command.cpp
+  opencl_1_0/buffer_commands.cpp
+  opencl_1_0/event.cpp
+  opencl_1_0/command_queue.cpp
+  opencl_1_0/context_queue_factories.cpp
+  opencl_1_0/program.cpp
+  opencl_1_0/kernel.cpp
   opencl_1_1/platform.cpp
   opencl_1_1/device.cpp
   opencl_1_1/device_discovery.cpp
@@ -18,6 +25,14 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_1/image.cpp
   opencl_1_1/sampler.cpp
   opencl_1_1/memory_factories.cpp
+  opencl_1_1/command.cpp
+  opencl_1_1/buffer_commands.cpp
+  opencl_1_1/event.cpp
+  opencl_1_1/command_queue.cpp
+  opencl_1_1/event_promise.cpp
+  opencl_1_1/context_queue_factories.cpp
+  opencl_1_1/program.cpp
+  opencl_1_1/kernel.cpp
   opencl_1_2/platform.cpp
   opencl_1_2/device.cpp
   opencl_1_2/device_discovery.cpp
@@ -27,6 +42,15 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_2/image.cpp
   opencl_1_2/sampler.cpp
   opencl_1_2/memory_factories.cpp
+  opencl_1_2/command.cpp
+  opencl_1_2/buffer_commands.cpp
+  opencl_1_2/event.cpp
+  opencl_1_2/command_queue.cpp
+  opencl_1_2/event_promise.cpp
+  opencl_1_2/context_queue_factories.cpp
+  opencl_1_2/program.cpp
+  opencl_1_2/kernel.cpp
+  opencl_1_2/il_program.cpp
   opencl_2_0/platform.cpp
   opencl_2_0/device.cpp
   opencl_2_0/device_discovery.cpp
@@ -37,6 +61,14 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_0/pipe.cpp
   opencl_2_0/sampler.cpp
   opencl_2_0/memory_factories.cpp
+  opencl_2_0/command.cpp
+  opencl_2_0/buffer_commands.cpp
+  opencl_2_0/event.cpp
+  opencl_2_0/event_promise.cpp
+  opencl_2_0/context_queue_factories.cpp
+  opencl_2_0/program.cpp
+  opencl_2_0/kernel.cpp
+  opencl_2_0/il_program.cpp
   opencl_2_1/platform.cpp
   opencl_2_1/device.cpp
   opencl_2_1/device_discovery.cpp
@@ -47,6 +79,14 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_1/pipe.cpp
   opencl_2_1/sampler.cpp
   opencl_2_1/memory_factories.cpp
+  opencl_2_1/command.cpp
+  opencl_2_1/buffer_commands.cpp
+  opencl_2_1/event.cpp
+  opencl_2_1/event_promise.cpp
+  opencl_2_1/context_queue_factories.cpp
+  opencl_2_1/program.cpp
+  opencl_2_1/kernel.cpp
+  opencl_2_1/il_program.cpp
   opencl_2_2/platform.cpp
   opencl_2_2/device.cpp
   opencl_2_2/device_discovery.cpp
@@ -57,4 +97,12 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_2/pipe.cpp
   opencl_2_2/sampler.cpp
   opencl_2_2/memory_factories.cpp
+  opencl_2_2/command.cpp
+  opencl_2_2/buffer_commands.cpp
+  opencl_2_2/event.cpp
+  opencl_2_2/event_promise.cpp
+  opencl_2_2/context_queue_factories.cpp
+  opencl_2_2/program.cpp
+  opencl_2_2/kernel.cpp
+  opencl_2_2/il_program.cpp
 )

@@ -1,10 +1,14 @@
 // The runtime's abstract device: what programs, kernels, device memory and operations point at.
-// Always owned through shared pointers; each OpenCL version's device class implements it.
+// Always owned through shared pointers; each OpenCL version's device class implements it. All
+// work for the device goes through the work dispatcher it owns.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
+#include "devices/device_work_dispatcher.h"
 #include "objects/device_memory_allocation.h"
 #include "objects/unique_identifier.h"
 #include "properties/property_interface.h"
@@ -15,11 +19,18 @@ class library_device : public property_interface,
                        public std::enable_shared_from_this<library_device> {
 public:
     library_device() = default;
+    // The dispatcher must have been shut down before.
     ~library_device() override = default;
     library_device(const library_device&) = delete;
     library_device& operator=(const library_device&) = delete;
 
     std::uint64_t object_id() const noexcept { return id_.value(); }
+
+    // The device's byte order, as read once when it was initialised.
+    virtual bool endian_little() const = 0;
+    // "OpenCL M.N device named: " and the device's name, asked of OpenCL on every call.
+    virtual std::string friendly_summary() const = 0;
+    virtual std::string friendly_short_description() const = 0;
 
     // A read-write buffer of element_size(type) × count bytes in the device's context. An invalid
     // type throws "Unsupported type." before anything is created; a device no longer owned by a
@@ -29,8 +40,30 @@ public:
     // Takes the allocation back; it is released when the call returns.
     virtual void memory_free(std::unique_ptr<device_memory_allocation> allocation) noexcept = 0;
 
+    device_work_dispatcher& get_dispatcher() const {
+        if (dispatcher_ == nullptr)
+            throw std::logic_error("Accessing a device dispatcher that is null.");
+        return *dispatcher_;
+    }
+    // Once; a second dispatcher is refused and stays with the caller.
+    void set_dispatcher(std::unique_ptr<device_work_dispatcher>&& dispatcher) {
+        if (dispatcher_ != nullptr)
+            throw std::logic_error(
+                "Attempting to set a dispatcher on a library device that already has one set.");
+        dispatcher_ = std::move(dispatcher);
+    }
+
+    void submit_dag(command_dag&& graph) const { get_dispatcher().submit_dag(std::move(graph)); }
+    // Called on the acquiring device by a release command on the releasing device's worker.
+    void submit_release(const std::shared_ptr<library_device>& release_device,
+                        const std::shared_ptr<library_device>& acquire_device,
+                        std::uint64_t sync_id) const {
+        get_dispatcher().submit_release(release_device, acquire_device, sync_id);
+    }
+
 private:
     unique_identifier id_;
+    std::unique_ptr<device_work_dispatcher> dispatcher_;
 };
 
 }  // namespace norvel::talvo::library

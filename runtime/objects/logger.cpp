@@ -74,6 +74,16 @@ void log_critical(const char* message) noexcept {
         logging::write(*logger, logging::level::critical, message);
 }
 
+void log_critical(const char* format, const char* argument) noexcept {
+    spdlog::logger* logger = logger_for(logging::level::critical);
+    if (logger == nullptr)
+        return;
+    try {
+        logger->critical(fmt::runtime(format), argument);
+    } catch (...) {
+    }
+}
+
 void log_warning(const char* message) noexcept {
     if (spdlog::logger* logger = logger_for(logging::level::warn))
         logging::write(*logger, logging::level::warn, message);
@@ -95,6 +105,16 @@ void log_info(const char* format, std::uint64_t count) noexcept {
         return;
     try {
         logger->info(fmt::runtime(format), count);
+    } catch (...) {
+    }
+}
+
+void flush_log() noexcept {
+    spdlog::logger* logger = logger_for(logging::level::critical);
+    if (logger == nullptr)
+        return;
+    try {
+        logger->flush();
     } catch (...) {
     }
 }

@@ -20,7 +20,11 @@ void log_critical(const char* message) noexcept;
 void log_warning(const char* message) noexcept;
 
 // The format holds one "{}" placeholder.
+void log_critical(const char* format, const char* argument) noexcept;
 void log_error(const char* format, const char* argument) noexcept;
 void log_info(const char* format, std::uint64_t count) noexcept;
+
+// Writes out what the logger holds, for a process about to end without exit teardown.
+void flush_log() noexcept;
 
 }  // namespace norvel::talvo::library

@@ -1,6 +1,7 @@
 // The context class of every version, written once. Each version namespace derives its own
 // `context` from context<its traits>. The factories of the objects that live in a context are
-// bases of their own (memory_factories.h), so that each family keeps its code apart.
+// bases of their own (memory_factories.h, program_factories.h), so that each family keeps its
+// code apart.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,9 @@
 
 #include "common/info_functions.h"
 #include "libqv_argument_blocks.h"
+#include "opencl/generic/context_queue_factories.h"
 #include "opencl/generic/memory_factories.h"
+#include "opencl/generic/program_factories.h"
 #include "opencl/generic/reference_counting.h"
 #include "opencl/generic/version.h"
 #include "opencl/generic/wrapper.h"
@@ -41,7 +44,9 @@ struct NORVEL_QUARN_API context_kind {
 
 template <typename Traits>
 class NORVEL_QUARN_API context : public wrapper<Traits, context_kind<Traits>>,
-                                 public memory_factories<Traits> {
+                                 public memory_factories<Traits>,
+                                 public context_queue_factories<Traits>,
+                                 public program_factories<Traits> {
 public:
     using wrapper<Traits, context_kind<Traits>>::wrapper;
 

@@ -29,6 +29,15 @@ auto info_call(const wrapper<Traits, Kind>& object) {
         raw::get_call_handle(object), raw::get_raw_handle(object));
 }
 
+// A query that binds more than the object's own handle (a program's build on one device, a
+// kernel's work group on one device, one argument of a kernel): the shapes read the raw info
+// call itself.
+template <int VersionIndex, typename InfoFunction>
+const quarn::internal::raw_info_call<VersionIndex, InfoFunction>& info_call(
+    const quarn::internal::raw_info_call<VersionIndex, InfoFunction>& call) {
+    return call;
+}
+
 namespace shapes {
 
 // A text as a template argument, so that a row can say text_is<"FULL_PROFILE">.
@@ -149,6 +158,17 @@ struct semicolon_list {
     template <typename Object>
     static std::vector<std::string> read(const Object& object, std::uint32_t query) {
         return quarn::internal::split_semicolon(text::read(object, query));
+    }
+};
+
+// Every byte of the answer, none taken for a terminator (intermediate language).
+struct bytes {
+    template <typename Traits>
+    using result = std::vector<unsigned char>;
+
+    template <typename Object>
+    static std::vector<unsigned char> read(const Object& object, std::uint32_t query) {
+        return quarn::internal::get_info_array<unsigned char>(info_call(object), query);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "common/export.h"
 #include "common/qv_wrapper.h"
 #include "opencl/generic/context.h"
+#include "opencl/opencl_1_0/command_queue.h"
 #include "opencl/opencl_1_0/device.h"
 #include "opencl/opencl_1_0/version.h"
 

@@ -22,6 +22,10 @@ class image;
 class image_2d;
 class image_3d;
 class sampler;
+class event;
+class command_queue;
+class program;
+class kernel;
 
 struct NORVEL_QUARN_API traits : generic::version<0> {
     using take_ownership = internal::take_ownership;
@@ -35,6 +39,10 @@ struct NORVEL_QUARN_API traits : generic::version<0> {
     using image_2d = opencl_1_0::image_2d;
     using image_3d = opencl_1_0::image_3d;
     using sampler = opencl_1_0::sampler;
+    using event = opencl_1_0::event;
+    using command_queue = opencl_1_0::command_queue;
+    using program = opencl_1_0::program;
+    using kernel = opencl_1_0::kernel;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

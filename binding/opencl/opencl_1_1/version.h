@@ -23,6 +23,11 @@ class image;
 class image_2d;
 class image_3d;
 class sampler;
+class event;
+class command_queue;
+class event_promise;
+class program;
+class kernel;
 
 struct NORVEL_QUARN_API traits : generic::version<1> {
     using take_ownership = internal::take_ownership;
@@ -37,6 +42,11 @@ struct NORVEL_QUARN_API traits : generic::version<1> {
     using image_2d = opencl_1_1::image_2d;
     using image_3d = opencl_1_1::image_3d;
     using sampler = opencl_1_1::sampler;
+    using event = opencl_1_1::event;
+    using command_queue = opencl_1_1::command_queue;
+    using event_promise = opencl_1_1::event_promise;
+    using program = opencl_1_1::program;
+    using kernel = opencl_1_1::kernel;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

@@ -7,7 +7,9 @@
 #include "common/export.h"
 #include "common/qv_wrapper.h"
 #include "opencl/generic/context.h"
+#include "opencl/opencl_1_2/command_queue.h"
 #include "opencl/opencl_1_2/device.h"
+#include "opencl/opencl_1_2/event_promise.h"
 #include "opencl/opencl_1_2/version.h"
 
 namespace norvel::quarn::opencl_1_2 {

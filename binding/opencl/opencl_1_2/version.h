@@ -27,6 +27,11 @@ class image_1d_buffer;
 class image_1d_array;
 class image_2d_array;
 class sampler;
+class event;
+class command_queue;
+class event_promise;
+class program;
+class kernel;
 
 struct NORVEL_QUARN_API traits : generic::version<2> {
     using take_ownership = internal::take_ownership;
@@ -45,6 +50,11 @@ struct NORVEL_QUARN_API traits : generic::version<2> {
     using image_1d_array = opencl_1_2::image_1d_array;
     using image_2d_array = opencl_1_2::image_2d_array;
     using sampler = opencl_1_2::sampler;
+    using event = opencl_1_2::event;
+    using command_queue = opencl_1_2::command_queue;
+    using event_promise = opencl_1_2::event_promise;
+    using program = opencl_1_2::program;
+    using kernel = opencl_1_2::kernel;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

@@ -8,6 +8,7 @@
 #include "common/qv_wrapper.h"
 #include "opencl/generic/context.h"
 #include "opencl/opencl_2_0/device.h"
+#include "opencl/opencl_2_0/event_promise.h"
 #include "opencl/opencl_2_0/version.h"
 
 namespace norvel::quarn::opencl_2_0 {

@@ -28,6 +28,10 @@ class image_1d_array;
 class image_2d_array;
 class pipe;
 class sampler;
+class event;
+class event_promise;
+class program;
+class kernel;
 
 struct NORVEL_QUARN_API traits : generic::version<3> {
     using take_ownership = internal::take_ownership;
@@ -47,6 +51,10 @@ struct NORVEL_QUARN_API traits : generic::version<3> {
     using image_2d_array = opencl_2_0::image_2d_array;
     using pipe = opencl_2_0::pipe;
     using sampler = opencl_2_0::sampler;
+    using event = opencl_2_0::event;
+    using event_promise = opencl_2_0::event_promise;
+    using program = opencl_2_0::program;
+    using kernel = opencl_2_0::kernel;
 };
 
 // get_call_handle, retain, release and refcount, for every class of this version; each class

@@ -8,6 +8,7 @@
 #include "common/qv_wrapper.h"
 #include "opencl/generic/context.h"
 #include "opencl/opencl_2_2/device.h"
+#include "opencl/opencl_2_2/event_promise.h"
 #include "opencl/opencl_2_2/version.h"
 
 namespace norvel::quarn::opencl_2_2 {

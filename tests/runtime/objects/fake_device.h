@@ -33,6 +33,10 @@ public:
     }
     std::vector<std::string> get_child_names(const property_path&) override { return {}; }
 
+    bool endian_little() const override { return true; }
+    std::string friendly_summary() const override { return "fake device"; }
+    std::string friendly_short_description() const override { return "fake device"; }
+
     std::unique_ptr<device_memory_allocation> memory_allocate_typed(std::uint64_t type,
                                                                     std::uint64_t count) override {
         if (fail_allocations)

@@ -32,6 +32,16 @@ inline constexpr function_id functions_with_rules[] = {
     function_id::clGetCommandQueueInfo,
     function_id::clSetDefaultDeviceCommandQueue,
     function_id::clSetCommandQueueProperty,
+    // il_rules.cpp
+    function_id::clCreateProgramWithIL,
+    function_id::clCreateProgramWithILKHR,
+    function_id::clGetExtensionFunctionAddressForPlatform,
+    function_id::clSetProgramSpecializationConstant,
+    function_id::clGetProgramInfo,
+    function_id::clGetProgramBuildInfo,
+    function_id::clCreateKernel,
+    function_id::clCreateKernelsInProgram,
+    function_id::clReleaseProgram,
     // safety_rules.cpp
     function_id::clEnqueueWaitForEvents,
     function_id::clEnqueueNDRangeKernel,

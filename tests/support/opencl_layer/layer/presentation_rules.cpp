@@ -1,5 +1,6 @@
 // Version presentation of real devices, and the emulated device timers.
 #include "forwarding_rules.h"
+#include "il_programs.h"
 #include "info_answers.h"
 #include "layer_state.h"
 #include "opencl_layer_emulation.h"
@@ -84,6 +85,9 @@ cl_int clBuildProgram(cl_program program, cl_uint num_devices, const cl_device_i
                       const char* options,
                       void(CL_CALLBACK* pfn_notify)(cl_program program, void* user_data),
                       void* user_data) {
+    if (const auto status =
+            build_il_program(program, num_devices, device_list, options, pfn_notify, user_data))
+        return *status;
     std::string storage;
     const char* adjusted =
         with_language_standard(options, build_version(program, num_devices, device_list), storage);

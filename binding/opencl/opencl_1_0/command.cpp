@@ -1,0 +1,10 @@
+// Generated from templates/command.cpp.in by python3 binding/opencl/generate.py; do not edit.
+// The compiled body of the OpenCL 1.0 command base: its class template is instantiated
+// here, once.
+#include "opencl/opencl_1_0/command.h"
+
+namespace norvel::quarn {
+
+template class generic::command<opencl_1_0::traits>;
+
+}  // namespace norvel::quarn

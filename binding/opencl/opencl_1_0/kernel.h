@@ -1,0 +1,23 @@
+// Generated from templates/kernel.h.in by python3 binding/opencl/generate.py; do not edit.
+// An OpenCL 1.0 kernel.
+#pragma once
+
+#include "opencl/generic/kernel.h"
+#include "opencl/opencl_1_0/device.h"
+#include "opencl/opencl_1_0/program.h"
+#include "opencl/opencl_1_0/version.h"
+
+namespace norvel::quarn::opencl_1_0 {
+
+using local_memory = generic::local_memory<traits::index>;
+
+class NORVEL_QUARN_API kernel final : public generic::kernel<traits> {
+public:
+    using generic::kernel<traits>::kernel;
+};
+
+namespace raw {
+inline constexpr generic::raw::raw_id_getter<kernel> get_raw_kernel{};
+}  // namespace raw
+
+}  // namespace norvel::quarn::opencl_1_0

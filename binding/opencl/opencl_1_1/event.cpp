@@ -1,0 +1,15 @@
+// Generated from templates/event.cpp.in by python3 binding/opencl/generate.py; do not edit.
+// The compiled body of the OpenCL 1.1 event: its class templates are instantiated here,
+// once.
+#include "opencl/opencl_1_1/event.h"
+#include "opencl/generic/event_impl.h"
+#include "opencl/generic/wrapper_impl.h"
+#include "opencl/opencl_1_1/command_queue.h"
+#include "opencl/opencl_1_1/context.h"
+
+namespace norvel::quarn {
+
+template class generic::wrapper<opencl_1_1::traits, generic::event_kind<opencl_1_1::traits>>;
+template class generic::event<opencl_1_1::traits>;
+
+}  // namespace norvel::quarn

@@ -1,0 +1,14 @@
+// Generated from templates/kernel.cpp.in by python3 binding/opencl/generate.py; do not edit.
+// The compiled body of the OpenCL 1.2 kernel: its class templates are instantiated here,
+// once.
+#include "opencl/opencl_1_2/kernel.h"
+#include "opencl/generic/kernel_impl.h"
+#include "opencl/generic/wrapper_impl.h"
+#include "opencl/opencl_1_2/context.h"
+
+namespace norvel::quarn {
+
+template class generic::wrapper<opencl_1_2::traits, generic::kernel_kind<opencl_1_2::traits>>;
+template class generic::kernel<opencl_1_2::traits>;
+
+}  // namespace norvel::quarn

@@ -1,0 +1,6 @@
+// Generated from templates/context_queue_factories.h.in by python3 binding/opencl/generate.py.
+// The OpenCL 2.0 context's factories of command queues and user events come with the
+// context class (generic/context_queue_factories.h); this family compiles them.
+#pragma once
+
+#include "opencl/opencl_2_0/context.h"

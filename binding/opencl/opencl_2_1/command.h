@@ -1,0 +1,12 @@
+// Generated from templates/command.h.in by python3 binding/opencl/generate.py; do not edit.
+// The base of every OpenCL 2.1 enqueue command.
+#pragma once
+
+#include "opencl/generic/command.h"
+#include "opencl/opencl_2_1/version.h"
+
+namespace norvel::quarn::opencl_2_1 {
+
+using command = generic::command<traits>;
+
+}  // namespace norvel::quarn::opencl_2_1

@@ -1,0 +1,37 @@
+// The base of every OpenCL command of one OpenCL version (copies, fills, kernel launches):
+// execute enqueues it on the device's host queue and hands back its event. Written once over
+// the binding's traits; each version namespace names its instance.
+#pragma once
+
+#include "commands/device_command.h"
+#include "devices/host_queue.h"
+
+namespace norvel::talvo::library::device_ir {
+
+template <typename Traits>
+class opencl_device_command : public device_command {
+public:
+    using traits = Traits;
+    using queue_type = typename host_queue<Traits>::type;
+    using event_type = typename Traits::event;
+
+    // Enqueues the command after the events of the wait list, marks it submitted and returns
+    // its event. A failure up to the enqueue leaves the command unsubmitted.
+    virtual event_type execute(queue_type& queue, unsigned int event_count,
+                               _qv_cl_event* const* wait_list) = 0;
+
+protected:
+    using device_command::device_command;
+};
+
+namespace opencl_1_0 {
+using opencl_1_0_device_command = opencl_device_command<quarn::opencl_1_0::traits>;
+}
+namespace opencl_1_1 {
+using opencl_1_1_device_command = opencl_device_command<quarn::opencl_1_1::traits>;
+}
+namespace opencl_1_2 {
+using opencl_1_2_device_command = opencl_device_command<quarn::opencl_1_2::traits>;
+}
+
+}  // namespace norvel::talvo::library::device_ir

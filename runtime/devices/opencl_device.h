@@ -1,0 +1,106 @@
+// The device objects of the six OpenCL versions, written once over the binding's traits. Each
+// owns a copy of its binding device and, once initialised, its context; the dispatcher that
+// runs its work is owned by library_device. Dispatch tells the versions apart by their classes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "devices/library_device.h"
+#include "devices/opencl_buffer_allocation.h"
+#include "objects/byte_size.h"
+#include "opencl/opencl_1_0/context.h"
+#include "opencl/opencl_1_0/memory_factories.h"
+#include "opencl/opencl_1_1/context.h"
+#include "opencl/opencl_1_1/memory_factories.h"
+#include "opencl/opencl_1_2/context.h"
+#include "opencl/opencl_1_2/memory_factories.h"
+#include "opencl/opencl_2_0/context.h"
+#include "opencl/opencl_2_0/memory_factories.h"
+#include "opencl/opencl_2_1/context.h"
+#include "opencl/opencl_2_1/memory_factories.h"
+#include "opencl/opencl_2_2/context.h"
+#include "opencl/opencl_2_2/memory_factories.h"
+#include "properties/property_base.h"
+
+namespace norvel::talvo::library {
+
+class opencl_device : public library_device {
+protected:
+    opencl_device() = default;
+};
+
+template <typename Traits>
+class opencl_version_device : public opencl_device {
+public:
+    using binding_device = typename Traits::device;
+    using context_type = typename Traits::context;
+
+    // Keeps a copy of the device; no other OpenCL call, nothing logged.
+    explicit opencl_version_device(const binding_device& device)
+        : device_(std::make_unique<binding_device>(device)) {}
+
+    // The device's property tree comes with the object property trees; until then every path
+    // answers the empty property.
+    std::shared_ptr<property_base> get_property(const property_path&) override {
+        return std::make_shared<property_base>();
+    }
+    std::vector<std::string> get_child_names(const property_path&) override { return {}; }
+
+    bool endian_little() const override { return little_endian_; }
+    std::string friendly_summary() const override { return prefix() + device_->name(); }
+    std::string friendly_short_description() const override { return prefix() + device_->name(); }
+
+    std::unique_ptr<device_memory_allocation> memory_allocate_typed(std::uint64_t type,
+                                                                    std::uint64_t count) override {
+        const std::uint64_t size = byte_size(type, count);
+        if (context_ == nullptr)
+            throw std::logic_error(
+                "Attempting to allocate device memory on a device that was not initialized.");
+        constexpr std::uint64_t read_write = 0x1;  // CL_MEM_READ_WRITE
+        auto buffer = context_->create_buffer(read_write, size, nullptr);
+        return std::make_unique<opencl_buffer_allocation<typename Traits::buffer>>(
+            shared_from_this(), type, count, std::move(buffer));
+    }
+    void memory_free(std::unique_ptr<device_memory_allocation>) noexcept override {}
+
+    const binding_device& device_wrapper() const noexcept { return *device_; }
+
+private:
+    static std::string prefix() {
+        constexpr const char* prefixes[] = {
+            "OpenCL 1.0 device named: ", "OpenCL 1.1 device named: ", "OpenCL 1.2 device named: ",
+            "OpenCL 2.0 device named: ", "OpenCL 2.1 device named: ", "OpenCL 2.2 device named: ",
+        };
+        return prefixes[Traits::index];
+    }
+
+    // Released in reverse: context, then the binding device.
+    std::unique_ptr<binding_device> device_;
+
+protected:
+    // Set by initialisation.
+    std::unique_ptr<context_type> context_;
+    bool little_endian_ = false;
+};
+
+#define NORVEL_TALVO_OPENCL_DEVICE(version)                                                  \
+    class opencl_##version##_device final                                                    \
+        : public opencl_version_device<quarn::opencl_##version::traits> {                    \
+    public:                                                                                  \
+        using opencl_version_device<quarn::opencl_##version::traits>::opencl_version_device; \
+    };
+
+NORVEL_TALVO_OPENCL_DEVICE(1_0)
+NORVEL_TALVO_OPENCL_DEVICE(1_1)
+NORVEL_TALVO_OPENCL_DEVICE(1_2)
+NORVEL_TALVO_OPENCL_DEVICE(2_0)
+NORVEL_TALVO_OPENCL_DEVICE(2_1)
+NORVEL_TALVO_OPENCL_DEVICE(2_2)
+
+#undef NORVEL_TALVO_OPENCL_DEVICE
+
+}  // namespace norvel::talvo::library

@@ -1,0 +1,203 @@
+// The scene of the dispatcher tests: a child process in front of the OpenCL test layer, with a
+// device object per OpenCL device, each with a context and a started dispatcher (what device
+// initialisation sets up), a buffer on the first, and requests made of commands: a binding
+// write, host steps and the hand-over halves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "child_checks.h"
+#include "commands/host_function_call.h"
+#include "commands/opencl_device_command.h"
+#include "commands/synchronization_commands.h"
+#include "devices/opencl_device.h"
+#include "devices/opencl_device_work_dispatcher.h"
+#include "objects/library_memory.h"
+#include "opencl/opencl_1_0/buffer_commands.h"
+#include "opencl/opencl_1_0/device_discovery.h"
+#include "opencl/opencl_1_1/buffer_commands.h"
+#include "opencl/opencl_1_1/device_discovery.h"
+#include "opencl/opencl_1_2/buffer_commands.h"
+#include "opencl/opencl_1_2/device_discovery.h"
+#include "opencl_layer_child.h"
+#include "scheduler/logical_kinds.h"
+#include "scheduler/physical_kinds.h"
+
+namespace norvel::talvo::library {
+
+template <typename Traits>
+struct version_of;
+#define NORVEL_TEST_DEVICE_VERSION(version, text)                                           \
+    template <>                                                                             \
+    struct version_of<quarn::opencl_##version::traits> {                                    \
+        using device = opencl_##version##_device;                                           \
+        static constexpr const char* presented = text;                                      \
+        static auto all_devices() { return quarn::opencl_##version::get_all_devices(); }    \
+        static auto create_context(const quarn::opencl_##version::device& device) {         \
+            return quarn::opencl_##version::create_context({}, {device}, nullptr, nullptr); \
+        }                                                                                   \
+    };
+NORVEL_TEST_DEVICE_VERSION(1_0, "1.0")
+NORVEL_TEST_DEVICE_VERSION(1_1, "1.1")
+NORVEL_TEST_DEVICE_VERSION(1_2, "1.2")
+#undef NORVEL_TEST_DEVICE_VERSION
+
+// An OpenCL command for the tests: writes four bytes at the start of a buffer.
+template <typename Traits>
+class test_write final : public device_ir::opencl_device_command<Traits> {
+public:
+    using base = device_ir::opencl_device_command<Traits>;
+
+    static std::shared_ptr<test_write> make(std::shared_ptr<physical_ir::physical_operation> parent,
+                                            typename Traits::buffer& buffer) {
+        return std::shared_ptr<test_write>(new test_write(std::move(parent), buffer));
+    }
+
+    typename base::event_type execute(typename base::queue_type& queue, unsigned int event_count,
+                                      _qv_cl_event* const* wait_list) override {
+        auto event = queue.enqueue_command(
+            quarn::generic::write_buffer<Traits>(buffer_, false, 0, sizeof value_, &value_),
+            event_count, wait_list);
+        this->set_submitted();
+        return event;
+    }
+    std::string to_string() const override { return "test_write"; }
+
+private:
+    test_write(std::shared_ptr<physical_ir::physical_operation> parent,
+               typename Traits::buffer& buffer)
+        : base(std::move(parent)), buffer_(buffer) {}
+
+    typename Traits::buffer& buffer_;
+    std::uint32_t value_ = 0x01020304;
+};
+
+// One logical operation of one physical operation per step, each waiting for its number of
+// commands.
+struct request {
+    std::shared_ptr<logical_ir::logical_operation> logical;
+    std::vector<std::shared_ptr<physical_ir::physical_operation>> steps;
+
+    // One step per entry: the device it runs on and its number of commands.
+    explicit request(
+        const std::vector<std::pair<std::shared_ptr<library_device>, std::uint64_t>>& layout)
+        : logical(logical_ir::allocate_memory::create(
+              std::make_shared<library_memory>(12, 1, "request"))) {
+        logical->set_physical_operation_count(layout.size());
+        logical->set_submitted();
+        for (const auto& [device, commands] : layout) {
+            auto step = physical_ir::synchronize_device_to_device_release::create(logical, device,
+                                                                                  device, 0);
+            step->set_device_command_count(commands);
+            step->set_submitted();
+            steps.push_back(std::move(step));
+        }
+    }
+
+    void wait() const {
+        const notifier signal = logical->get_notifier();
+        while (!logical->is_complete())
+            signal.wait([this] { return logical->is_complete(); });
+    }
+
+    // The error's message, or "" after success.
+    std::string error() const { return message_of(logical->get_error()); }
+
+    static std::string message_of(const std::exception_ptr& error) {
+        if (error == nullptr)
+            return "";
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
+};
+
+// A chain of commands as a graph: each after the one before.
+inline command_dag chain(const std::vector<std::shared_ptr<device_ir::device_command>>& commands) {
+    command_dag graph;
+    for (const auto& command : commands)
+        graph.insert_node(command);
+    for (std::size_t i = 1; i < commands.size(); ++i)
+        graph.insert_edge(commands[i - 1], commands[i]);
+    return graph;
+}
+
+// A host step that counts its runs.
+inline std::shared_ptr<device_ir::host_function_call> counting_step(
+    std::shared_ptr<physical_ir::physical_operation> parent, int& runs,
+    std::function<void()> also = {}) {
+    return device_ir::host_function_call::make(
+        std::move(parent), [&runs, also](std::shared_ptr<device_ir::device_command>) {
+            ++runs;
+            if (also)
+                also();
+        });
+}
+
+template <typename Traits>
+struct dispatcher_scene {
+    using context = typename Traits::context;
+    using buffer = typename Traits::buffer;
+
+    std::vector<context> contexts;
+    std::vector<std::shared_ptr<library_device>> devices;
+    std::unique_ptr<buffer> target;
+
+    dispatcher_scene() {
+        for (const auto& found : version_of<Traits>::all_devices()) {
+            contexts.push_back(version_of<Traits>::create_context(found));
+            auto device = std::make_shared<typename version_of<Traits>::device>(found);
+            device->set_dispatcher(
+                std::make_unique<opencl_device_work_dispatcher<context>>(contexts.back()));
+            device->get_dispatcher().start();
+            devices.push_back(std::move(device));
+        }
+        if (!contexts.empty())
+            target = std::make_unique<buffer>(contexts.front().create_buffer(0x1, 4, nullptr));
+    }
+
+    std::shared_ptr<test_write<Traits>> write(
+        std::shared_ptr<physical_ir::physical_operation> parent) {
+        return test_write<Traits>::make(std::move(parent), *target);
+    }
+
+    void shutdown() {
+        for (const auto& device : devices)
+            device->get_dispatcher().shutdown();
+    }
+
+    // Runs the body in a child with the layer presenting this version, configured further by
+    // `configure`; the test fails when a check failed or the child ended otherwise than with
+    // `expected_status`. Returns the child's talvo.log.
+    template <typename Body>
+    static std::string run(
+        const Body& body,
+        const std::function<void(norvel::test::layer_child&)>& configure =
+            [](norvel::test::layer_child&) {},
+        int expected_status = 0) {
+        norvel::test::layer_child child;
+        child.config().present_all(version_of<Traits>::presented);
+        configure(child);
+        auto result = child.run([&] {
+            norvel::test::child_checks checks;
+            dispatcher_scene scene;
+            checks.expect(!scene.devices.empty(), "a device is found");
+            if (!scene.devices.empty())
+                body(checks, scene);
+            return checks.exit_status();
+        });
+        EXPECT_EQ(result.exit_status, expected_status) << result.output;
+        EXPECT_EQ(result.signal, 0) << result.output;
+        return norvel::test::read_file(child.directory() + "/talvo.log");
+    }
+};
+
+}  // namespace norvel::talvo::library

@@ -14,8 +14,10 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_0/event.cpp
   opencl_1_0/command_queue.cpp
   opencl_1_0/context_queue_factories.cpp
+  opencl_1_0/image_commands.cpp
   opencl_1_0/program.cpp
   opencl_1_0/kernel.cpp
+  opencl_1_0/kernel_launches.cpp
   opencl_1_1/platform.cpp
   opencl_1_1/device.cpp
   opencl_1_1/device_discovery.cpp
@@ -31,8 +33,10 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_1/command_queue.cpp
   opencl_1_1/event_promise.cpp
   opencl_1_1/context_queue_factories.cpp
+  opencl_1_1/image_commands.cpp
   opencl_1_1/program.cpp
   opencl_1_1/kernel.cpp
+  opencl_1_1/kernel_launches.cpp
   opencl_1_2/platform.cpp
   opencl_1_2/device.cpp
   opencl_1_2/device_discovery.cpp
@@ -48,9 +52,11 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_2/command_queue.cpp
   opencl_1_2/event_promise.cpp
   opencl_1_2/context_queue_factories.cpp
+  opencl_1_2/image_commands.cpp
   opencl_1_2/program.cpp
   opencl_1_2/kernel.cpp
   opencl_1_2/il_program.cpp
+  opencl_1_2/kernel_launches.cpp
   opencl_2_0/platform.cpp
   opencl_2_0/device.cpp
   opencl_2_0/device_discovery.cpp
@@ -66,9 +72,14 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_0/event.cpp
   opencl_2_0/event_promise.cpp
   opencl_2_0/context_queue_factories.cpp
+  opencl_2_0/host_and_device_queues.cpp
+  opencl_2_0/queue_factories_2x.cpp
+  opencl_2_0/shared_virtual_memory.cpp
+  opencl_2_0/image_commands.cpp
   opencl_2_0/program.cpp
   opencl_2_0/kernel.cpp
   opencl_2_0/il_program.cpp
+  opencl_2_0/kernel_launches.cpp
   opencl_2_1/platform.cpp
   opencl_2_1/device.cpp
   opencl_2_1/device_discovery.cpp
@@ -84,9 +95,14 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_1/event.cpp
   opencl_2_1/event_promise.cpp
   opencl_2_1/context_queue_factories.cpp
+  opencl_2_1/host_and_device_queues.cpp
+  opencl_2_1/queue_factories_2x.cpp
+  opencl_2_1/shared_virtual_memory.cpp
+  opencl_2_1/image_commands.cpp
   opencl_2_1/program.cpp
   opencl_2_1/kernel.cpp
   opencl_2_1/il_program.cpp
+  opencl_2_1/kernel_launches.cpp
   opencl_2_2/platform.cpp
   opencl_2_2/device.cpp
   opencl_2_2/device_discovery.cpp
@@ -102,7 +118,12 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_2/event.cpp
   opencl_2_2/event_promise.cpp
   opencl_2_2/context_queue_factories.cpp
+  opencl_2_2/host_and_device_queues.cpp
+  opencl_2_2/queue_factories_2x.cpp
+  opencl_2_2/shared_virtual_memory.cpp
+  opencl_2_2/image_commands.cpp
   opencl_2_2/program.cpp
   opencl_2_2/kernel.cpp
   opencl_2_2/il_program.cpp
+  opencl_2_2/kernel_launches.cpp
 )

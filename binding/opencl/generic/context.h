@@ -1,7 +1,7 @@
 // The context class of every version, written once. Each version namespace derives its own
 // `context` from context<its traits>. The factories of the objects that live in a context are
-// bases of their own (memory_factories.h, program_factories.h), so that each family keeps its
-// code apart.
+// bases of their own (memory_factories.h, program_factories.h, ...), so that each family keeps
+// its code apart.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,9 @@
 #include "opencl/generic/context_queue_factories.h"
 #include "opencl/generic/memory_factories.h"
 #include "opencl/generic/program_factories.h"
+#include "opencl/generic/queue_factories_2x.h"
 #include "opencl/generic/reference_counting.h"
+#include "opencl/generic/svm_allocation.h"
 #include "opencl/generic/version.h"
 #include "opencl/generic/wrapper.h"
 
@@ -46,7 +48,9 @@ template <typename Traits>
 class NORVEL_QUARN_API context : public wrapper<Traits, context_kind<Traits>>,
                                  public memory_factories<Traits>,
                                  public context_queue_factories<Traits>,
-                                 public program_factories<Traits> {
+                                 public program_factories<Traits>,
+                                 public queue_factories_2x<Traits>,
+                                 public svm_allocation<Traits> {
 public:
     using wrapper<Traits, context_kind<Traits>>::wrapper;
 

@@ -63,11 +63,11 @@ public:
     // OpenCL's cl_command_type value.
     std::uint32_t get_command_type() const;
 
-    // The queue of the command, with a reference of its own. From 1.1 on an event without a
-    // queue (a user event) is refused; ask has_associated_command_queue first.
-    typename command_queue_of<Traits>::type get_command_queue() const requires
-        present_in<Traits, v1_0, v1_2>;
-    bool has_associated_command_queue() const requires present_in<Traits, v1_1, v1_2>;
+    // The queue of the command (a host queue in 2.x), with a reference of its own. From 1.1 on
+    // an event without a queue (a user event) is refused; ask has_associated_command_queue
+    // first.
+    typename command_queue_of<Traits>::type get_command_queue() const;
+    bool has_associated_command_queue() const requires present_in<Traits, v1_1, v2_2>;
 
     typename Traits::context get_context() const requires present_in<Traits, v1_1, v2_2>;
 

@@ -75,8 +75,7 @@ std::uint32_t event<Traits>::get_command_type() const {
 }
 
 template <typename Traits>
-typename command_queue_of<Traits>::type event<Traits>::get_command_queue() const requires
-    present_in<Traits, v1_0, v1_2> {
+typename command_queue_of<Traits>::type event<Traits>::get_command_queue() const {
     auto* queue =
         detail::event_info_value<_qv_cl_command_queue*>(*this, detail::event_command_queue_query);
     if constexpr (Traits::index >= v1_1) {
@@ -86,12 +85,12 @@ typename command_queue_of<Traits>::type event<Traits>::get_command_queue() const
                 "command-queue before you call event::get_command_queue()");
         }
     }
-    return typename Traits::command_queue(raw::get_call_handle(*this), queue,
-                                          typename Traits::create_reference{});
+    return typename command_queue_of<Traits>::type(raw::get_call_handle(*this), queue,
+                                                   typename Traits::create_reference{});
 }
 
 template <typename Traits>
-bool event<Traits>::has_associated_command_queue() const requires present_in<Traits, v1_1, v1_2> {
+bool event<Traits>::has_associated_command_queue() const requires present_in<Traits, v1_1, v2_2> {
     return detail::event_info_value<_qv_cl_command_queue*>(
                *this, detail::event_command_queue_query) != nullptr;
 }

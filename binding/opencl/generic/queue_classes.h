@@ -19,6 +19,15 @@ struct command_queue_of<Traits> {
     using type = typename Traits::command_queue;
 };
 
+// The queue the host enqueues into: OpenCL 2.x has a host queue in place of command_queue.
+template <typename Traits>
+requires requires {
+    typename Traits::host_command_queue;
+}
+struct command_queue_of<Traits> {
+    using type = typename Traits::host_command_queue;
+};
+
 template <typename Traits>
 struct event_promise_of {
     struct absent;

@@ -9,6 +9,7 @@
 #include "opencl/generic/context.h"
 #include "opencl/opencl_2_0/device.h"
 #include "opencl/opencl_2_0/event_promise.h"
+#include "opencl/opencl_2_0/host_and_device_queues.h"
 #include "opencl/opencl_2_0/version.h"
 
 namespace norvel::quarn::opencl_2_0 {

@@ -5,6 +5,7 @@
 #include "opencl/generic/event_impl.h"
 #include "opencl/generic/wrapper_impl.h"
 #include "opencl/opencl_2_1/context.h"
+#include "opencl/opencl_2_1/host_and_device_queues.h"
 
 namespace norvel::quarn {
 

@@ -30,6 +30,8 @@ class pipe;
 class sampler;
 class event;
 class event_promise;
+class host_command_queue;
+class device_command_queue;
 class program;
 class kernel;
 
@@ -53,6 +55,8 @@ struct NORVEL_QUARN_API traits : generic::version<5> {
     using sampler = opencl_2_2::sampler;
     using event = opencl_2_2::event;
     using event_promise = opencl_2_2::event_promise;
+    using host_command_queue = opencl_2_2::host_command_queue;
+    using device_command_queue = opencl_2_2::device_command_queue;
     using program = opencl_2_2::program;
     using kernel = opencl_2_2::kernel;
 };

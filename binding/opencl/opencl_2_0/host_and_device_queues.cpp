@@ -1,0 +1,19 @@
+// Generated from templates/host_and_device_queues.cpp.in by python3 binding/opencl/generate.py.
+// The compiled body of the OpenCL 2.0 host and device queues: their class templates are
+// instantiated here, once.
+#include "opencl/opencl_2_0/host_and_device_queues.h"
+#include "opencl/generic/host_and_device_queues_impl.h"
+#include "opencl/generic/wrapper_impl.h"
+#include "opencl/opencl_2_0/context.h"
+#include "opencl/opencl_2_0/device.h"
+
+namespace norvel::quarn {
+
+template class generic::wrapper<opencl_2_0::traits,
+                                generic::host_command_queue_kind<opencl_2_0::traits>>;
+template class generic::wrapper<opencl_2_0::traits,
+                                generic::device_command_queue_kind<opencl_2_0::traits>>;
+template class generic::host_command_queue<opencl_2_0::traits>;
+template class generic::device_command_queue<opencl_2_0::traits>;
+
+}  // namespace norvel::quarn

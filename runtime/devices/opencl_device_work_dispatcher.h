@@ -53,6 +53,7 @@ public:
                         std::uint64_t sync_id) override;
     // A second start is refused.
     void start() override;
+    // Joins the worker, then drops the commands and tuples it left: they never finish.
     void shutdown() override;
 
 private:
@@ -71,6 +72,8 @@ private:
     bool has_runnable_work();
     void remove_from_acquire_set(const synchronization_tuple& tuple);
 
+    // After the worker has ended: drops what it left.
+    void abandon_work();
     void take_pending_work();
     void step(command_sequence& sequence);
     void run_opencl_commands(command_sequence& sequence);

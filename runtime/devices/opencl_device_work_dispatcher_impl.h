@@ -85,13 +85,30 @@ void opencl_device_work_dispatcher<Context>::shutdown() {
         throw std::logic_error(
             "Attempting to shutdown a work dispatcher that was already shutdown.");
     notifier_.close();
-    if (!worker_.joinable())
-        return;
-    // Called on the worker itself, the loop leaves at its next check of the flag.
-    if (worker_.get_id() == std::this_thread::get_id())
-        worker_.detach();
-    else
+    if (worker_.joinable()) {
+        // Called on the worker itself, the loop leaves at its next check of the flag.
+        if (worker_.get_id() == std::this_thread::get_id()) {
+            worker_.detach();
+            return;
+        }
         worker_.join();
+    }
+    abandon_work();
+}
+
+template <typename Context>
+void opencl_device_work_dispatcher<Context>::abandon_work() {
+    // Abandoned commands and tuples hold their devices, this one among them: kept, they would
+    // keep the device and so this dispatcher alive for ever. They go now, unfinished.
+    std::vector<command_dag> dags;
+    std::vector<synchronization_tuple> tuples;
+    {
+        const std::lock_guard lock(mutex_);
+        dags.swap(pending_dags_);
+        tuples.swap(pending_tuples_);
+    }
+    sequences_.clear();
+    acquire_set_.clear();
 }
 
 template <typename Context>

@@ -126,8 +126,10 @@ TEST(WorkDispatcherTest, ARefusedEnqueueOrFinishFailsItsCommandsAndTheNextGraphR
                 const auto& device = scene.devices.front();
                 const request failing({{device, 2}});
                 int behind_runs = 0;
-                device->submit_dag(chain(
-                    {scene.write(failing.steps[0]), counting_step(failing.steps[0], behind_runs)}));
+                // With its clFinish refused by the layer the write may still be running: its
+                // bytes stay here until the next graph's finish has drained the queue.
+                const auto write = scene.write(failing.steps[0]);
+                device->submit_dag(chain({write, counting_step(failing.steps[0], behind_runs)}));
                 failing.wait();
                 checks.expect(failing.error() == out_of_resources, "the write fails");
                 checks.expect(behind_runs == 0, "the host step behind it does not run");
@@ -151,12 +153,16 @@ TEST(WorkDispatcherTest, GraphsSubmittedBeforeTheWorkerWakesRunLatestFirst) {
         };
         // A host step that waits lets both graphs arrive while the worker is busy.
         const request gate({{device, 1}});
+        std::atomic<bool> entered{false};
         std::atomic<bool> open{false};
         device->submit_dag(chain({device_ir::host_function_call::make(
-            gate.steps[0], [&open](std::shared_ptr<device_command>) {
+            gate.steps[0], [&entered, &open](std::shared_ptr<device_command>) {
+                entered = true;
                 while (!open)
                     std::this_thread::yield();
             })}));
+        while (!entered)
+            std::this_thread::yield();
         device->submit_dag(chain({device_ir::host_function_call::make(made.steps[0], step(1))}));
         device->submit_dag(chain({device_ir::host_function_call::make(made.steps[1], step(2))}));
         open = true;
@@ -184,11 +190,13 @@ TEST(WorkDispatcherTest, AnAcquireWaitsForItsTupleSentBeforeOrAfterItsGraph) {
                 const request on_a({{a, 2}});
                 const request on_b({{b, 2}});
                 const auto release = synchronization_release::make(on_a.steps[0], a, b, 1);
+                const auto write = scene.write(on_a.steps[0]);
                 int after_runs = 0;
-                bool released_before = false;
+                bool written_before = false;
+                // The release posts after the write before it has finished.
                 const auto after = counting_step(on_b.steps[0], after_runs,
-                                                 [&] { released_before = release->is_complete(); });
-                auto releasing = chain({scene.write(on_a.steps[0]), release});
+                                                 [&] { written_before = write->is_complete(); });
+                auto releasing = chain({write, release});
                 auto acquiring =
                     chain({synchronization_acquire::make(on_b.steps[0], a, b, 1), after});
                 if (c.release_first) {
@@ -203,12 +211,43 @@ TEST(WorkDispatcherTest, AnAcquireWaitsForItsTupleSentBeforeOrAfterItsGraph) {
                 on_b.wait();
                 checks.expect(on_a.error().empty() && on_b.error().empty(),
                               "the hand-over succeeds: " + on_a.error() + on_b.error());
-                checks.expect(after_runs == 1 && released_before,
+                checks.expect(after_runs == 1 && written_before,
                               "the step behind the acquire runs after the release");
                 scene.shutdown();
             },
             [](layer_child& child) { child.set("POCL_DEVICES", "pthread pthread"); });
     }
+}
+
+TEST(WorkDispatcherTest, AReleaseBehindAFailedCommandStillPostsItsTuple) {
+    scene_1_2::run(
+        [](child_checks& checks, scene_1_2& scene) {
+            checks.expect(scene.devices.size() == 2, "two devices");
+            if (scene.devices.size() != 2)
+                return;
+            const auto& a = scene.devices[0];
+            const auto& b = scene.devices[1];
+            const request on_a({{a, 2}});
+            const request on_b({{b, 2}});
+            int after_runs = 0;
+            const auto release = synchronization_release::make(on_a.steps[0], a, b, 4);
+            b->submit_dag(chain({synchronization_acquire::make(on_b.steps[0], a, b, 4),
+                                 counting_step(on_b.steps[0], after_runs)}));
+            a->submit_dag(chain({scene.write(on_a.steps[0]), release}));
+            on_a.wait();
+            on_b.wait();
+            checks.expect(on_a.error() == out_of_resources,
+                          "the write's error reaches its request");
+            checks.expect(request::message_of(release->get_error()) == out_of_resources,
+                          "the release fails with it");
+            checks.expect(on_b.error().empty() && after_runs == 1,
+                          "the other device does not wait for ever");
+            scene.shutdown();
+        },
+        [](layer_child& child) {
+            child.set("POCL_DEVICES", "pthread pthread");
+            child.config().fail_call("clEnqueueWriteBuffer", 1, -5);
+        });
 }
 
 TEST(WorkDispatcherTest, ADevicePostsToItselfWithoutDeadlock) {
@@ -239,8 +278,16 @@ TEST(WorkDispatcherTest, ShutdownAbandonsAWaitingAcquireAndRefusesWhatFollows) {
                        synchronization_acquire::make(waiting.steps[0], device, device, 9)}));
             started.wait();
             auto& dispatcher = device->get_dispatcher();
+            std::weak_ptr<device_command> abandoned;
+            {
+                const auto acquire =
+                    synchronization_acquire::make(waiting.steps[0], device, device, 11);
+                abandoned = acquire;
+                device->submit_dag(chain({acquire}));
+            }
             dispatcher.shutdown();
             checks.expect(!waiting.logical->is_complete(), "the acquire never completes");
+            checks.expect(abandoned.expired(), "shutdown lets the abandoned commands go");
             checks.expect_throw<std::logic_error>(
                 "a second shutdown", [&] { dispatcher.shutdown(); },
                 "Attempting to shutdown a work dispatcher that was already shutdown.");
@@ -256,6 +303,35 @@ TEST(WorkDispatcherTest, ShutdownAbandonsAWaitingAcquireAndRefusesWhatFollows) {
         },
         log_warnings);
     EXPECT_NE(log.find(work_remains), std::string::npos) << log;
+}
+
+TEST(WorkDispatcherTest, WorkSubmittedBeforeStartRunsOnceStarted) {
+    scene_1_2::run([](child_checks& checks, scene_1_2& scene) {
+        const auto& device = scene.devices.front();
+        opencl_device_work_dispatcher<quarn::opencl_1_2::context> later(scene.contexts.front());
+        const request made({{device, 1}});
+        int runs = 0;
+        later.submit_dag(chain({counting_step(made.steps[0], runs)}));
+        later.start();
+        made.wait();
+        checks.expect(runs == 1, "the step runs after start");
+        later.shutdown();
+
+        opencl_device_work_dispatcher<quarn::opencl_1_2::context> never(scene.contexts.front());
+        const request abandoned({{device, 1}});
+        std::weak_ptr<device_command> left;
+        {
+            const auto step = counting_step(abandoned.steps[0], runs);
+            left = step;
+            never.submit_dag(chain({step}));
+        }
+        never.shutdown();
+        checks.expect(runs == 1 && left.expired(), "shutdown without start drops the work, unrun");
+        checks.expect_throw<std::logic_error>(
+            "a second shutdown", [&] { never.shutdown(); },
+            "Attempting to shutdown a work dispatcher that was already shutdown.");
+        scene.shutdown();
+    });
 }
 
 TEST(WorkDispatcherTest, AnIdleShutdownLogsNothing) {

@@ -24,6 +24,12 @@
 #include "opencl/opencl_1_1/memory_object.h"
 #include "opencl/opencl_1_2/buffer_commands.h"
 #include "opencl/opencl_1_2/memory_object.h"
+#include "opencl/opencl_2_0/buffer_commands.h"
+#include "opencl/opencl_2_0/memory_object.h"
+#include "opencl/opencl_2_1/buffer_commands.h"
+#include "opencl/opencl_2_1/memory_object.h"
+#include "opencl/opencl_2_2/buffer_commands.h"
+#include "opencl/opencl_2_2/memory_object.h"
 
 namespace norvel::talvo::library::device_ir {
 namespace generic {
@@ -198,6 +204,9 @@ private:
 NORVEL_TALVO_COPY_COMMANDS(1_0)
 NORVEL_TALVO_COPY_COMMANDS(1_1)
 NORVEL_TALVO_COPY_COMMANDS(1_2)
+NORVEL_TALVO_COPY_COMMANDS(2_0)
+NORVEL_TALVO_COPY_COMMANDS(2_1)
+NORVEL_TALVO_COPY_COMMANDS(2_2)
 #undef NORVEL_TALVO_COPY_COMMANDS
 
 }  // namespace norvel::talvo::library::device_ir

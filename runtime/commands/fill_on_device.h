@@ -22,6 +22,12 @@
 #include "opencl/generic/buffer_commands.h"
 #include "opencl/opencl_1_2/buffer_commands.h"
 #include "opencl/opencl_1_2/memory_object.h"
+#include "opencl/opencl_2_0/buffer_commands.h"
+#include "opencl/opencl_2_0/memory_object.h"
+#include "opencl/opencl_2_1/buffer_commands.h"
+#include "opencl/opencl_2_1/memory_object.h"
+#include "opencl/opencl_2_2/buffer_commands.h"
+#include "opencl/opencl_2_2/memory_object.h"
 
 namespace norvel::talvo::library::device_ir {
 namespace generic {
@@ -85,8 +91,14 @@ private:
 
 }  // namespace generic
 
-namespace opencl_1_2 {
-using fill_on_device = generic::fill_on_device<quarn::opencl_1_2::traits>;
-}
+#define NORVEL_TALVO_FILL_COMMAND(version)                                               \
+    namespace opencl_##version {                                                         \
+        using fill_on_device = generic::fill_on_device<quarn::opencl_##version::traits>; \
+    }
+NORVEL_TALVO_FILL_COMMAND(1_2)
+NORVEL_TALVO_FILL_COMMAND(2_0)
+NORVEL_TALVO_FILL_COMMAND(2_1)
+NORVEL_TALVO_FILL_COMMAND(2_2)
+#undef NORVEL_TALVO_FILL_COMMAND
 
 }  // namespace norvel::talvo::library::device_ir

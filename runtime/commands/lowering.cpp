@@ -17,6 +17,9 @@ namespace norvel::talvo::library::device_ir {
 NORVEL_TALVO_LOWERING(1_0)
 NORVEL_TALVO_LOWERING(1_1)
 NORVEL_TALVO_LOWERING(1_2)
+NORVEL_TALVO_LOWERING(2_0)
+NORVEL_TALVO_LOWERING(2_1)
+NORVEL_TALVO_LOWERING(2_2)
 #undef NORVEL_TALVO_LOWERING
 
 }  // namespace norvel::talvo::library::device_ir

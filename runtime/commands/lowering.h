@@ -21,6 +21,9 @@ using sequence_callback = command_sequence_callback<device_command>;
 NORVEL_TALVO_LOWERING(1_0)
 NORVEL_TALVO_LOWERING(1_1)
 NORVEL_TALVO_LOWERING(1_2)
+NORVEL_TALVO_LOWERING(2_0)
+NORVEL_TALVO_LOWERING(2_1)
+NORVEL_TALVO_LOWERING(2_2)
 #undef NORVEL_TALVO_LOWERING
 
 }  // namespace norvel::talvo::library::device_ir

@@ -33,5 +33,14 @@ using opencl_1_1_device_command = opencl_device_command<quarn::opencl_1_1::trait
 namespace opencl_1_2 {
 using opencl_1_2_device_command = opencl_device_command<quarn::opencl_1_2::traits>;
 }
+namespace opencl_2_0 {
+using opencl_2_0_device_command = opencl_device_command<quarn::opencl_2_0::traits>;
+}
+namespace opencl_2_1 {
+using opencl_2_1_device_command = opencl_device_command<quarn::opencl_2_1::traits>;
+}
+namespace opencl_2_2 {
+using opencl_2_2_device_command = opencl_device_command<quarn::opencl_2_2::traits>;
+}
 
 }  // namespace norvel::talvo::library::device_ir

@@ -1,12 +1,15 @@
 // The host command queue of each OpenCL version, as the dispatcher and the OpenCL commands name
 // it: its class and how a context makes an in-order one without profiling. OpenCL 1.x has
-// the command queue; OpenCL 2.x adds its host command queue here once the binding has it.
+// the command queue, OpenCL 2.x the host command queue.
 #pragma once
 
 #include "opencl/generic/version.h"
 #include "opencl/opencl_1_0/context.h"
 #include "opencl/opencl_1_1/context.h"
 #include "opencl/opencl_1_2/context.h"
+#include "opencl/opencl_2_0/context.h"
+#include "opencl/opencl_2_1/context.h"
+#include "opencl/opencl_2_2/context.h"
 
 namespace norvel::talvo::library {
 
@@ -20,6 +23,16 @@ requires(Traits::index <= quarn::generic::v1_2) struct host_queue<Traits> {
     static type create(const typename Traits::context& context,
                        const typename Traits::device& device) {
         return context.create_command_queue(device, false, false);
+    }
+};
+
+template <typename Traits>
+requires(Traits::index >= quarn::generic::v2_0) struct host_queue<Traits> {
+    using type = typename Traits::host_command_queue;
+
+    static type create(const typename Traits::context& context,
+                       const typename Traits::device& device) {
+        return context.create_host_command_queue(device, false, false);
     }
 };
 

@@ -105,5 +105,8 @@ private:
 extern template class opencl_device_work_dispatcher<quarn::opencl_1_0::context>;
 extern template class opencl_device_work_dispatcher<quarn::opencl_1_1::context>;
 extern template class opencl_device_work_dispatcher<quarn::opencl_1_2::context>;
+extern template class opencl_device_work_dispatcher<quarn::opencl_2_0::context>;
+extern template class opencl_device_work_dispatcher<quarn::opencl_2_1::context>;
+extern template class opencl_device_work_dispatcher<quarn::opencl_2_2::context>;
 
 }  // namespace norvel::talvo::library

@@ -25,6 +25,12 @@ lowering lowering_of(const library_device& device) {
         return device_ir::opencl_1_1::lower_to_device_commands;
     if (is<opencl_1_2_device>(device))
         return device_ir::opencl_1_2::lower_to_device_commands;
+    if (is<opencl_2_0_device>(device))
+        return device_ir::opencl_2_0::lower_to_device_commands;
+    if (is<opencl_2_1_device>(device))
+        return device_ir::opencl_2_1::lower_to_device_commands;
+    if (is<opencl_2_2_device>(device))
+        return device_ir::opencl_2_2::lower_to_device_commands;
     throw std::logic_error("Unsupported device type found.");
 }
 

@@ -13,10 +13,40 @@
 #include "commands/lowering.h"
 #include "dispatcher_scene.h"
 #include "objects/data_types.h"
+#include "opencl/opencl_2_0/device_discovery.h"
+#include "opencl/opencl_2_1/device_discovery.h"
+#include "opencl/opencl_2_2/device_discovery.h"
 
 namespace norvel::talvo::library {
 
 inline constexpr std::uint64_t uint32_type = data_type_named("uint32_t");
+
+// Each version's device class, the version the layer presents, and the binding's device
+// discovery and context factory.
+template <typename Traits>
+struct version_traits;
+#define NORVEL_TEST_VERSION(version, text)                                                   \
+    template <>                                                                              \
+    struct version_traits<quarn::opencl_##version::traits> {                                 \
+        using device = opencl_##version##_device;                                            \
+        static constexpr const char* presented = text;                                       \
+        static auto all_devices() { return quarn::opencl_##version::get_all_devices(); }     \
+        static auto create_context(const quarn::opencl_##version::device& device) {          \
+            return quarn::opencl_##version::create_context({}, {device}, nullptr, nullptr);  \
+        }                                                                                    \
+        static constexpr auto lower = device_ir::opencl_##version::lower_to_device_commands; \
+    };
+NORVEL_TEST_VERSION(1_0, "1.0")
+NORVEL_TEST_VERSION(1_1, "1.1")
+NORVEL_TEST_VERSION(1_2, "1.2")
+NORVEL_TEST_VERSION(2_0, "2.0")
+NORVEL_TEST_VERSION(2_1, "2.1")
+NORVEL_TEST_VERSION(2_2, "2.2")
+#undef NORVEL_TEST_VERSION
+
+using all_versions = ::testing::Types<quarn::opencl_1_0::traits, quarn::opencl_1_1::traits,
+                                      quarn::opencl_1_2::traits, quarn::opencl_2_0::traits,
+                                      quarn::opencl_2_1::traits, quarn::opencl_2_2::traits>;
 
 // A device as initialisation leaves it, byte order as the test wants it.
 template <typename Traits>
@@ -24,8 +54,8 @@ class ready_device final : public opencl_version_device<Traits> {
 public:
     ready_device(const typename Traits::device& device, bool little_endian)
         : opencl_version_device<Traits>(device) {
-        this->context_ =
-            std::make_unique<typename Traits::context>(version_of<Traits>::create_context(device));
+        this->context_ = std::make_unique<typename Traits::context>(
+            version_traits<Traits>::create_context(device));
         this->little_endian_ = little_endian;
     }
     const typename Traits::context& context() const { return *this->context_; }
@@ -33,22 +63,13 @@ public:
 
 template <typename Traits>
 std::shared_ptr<ready_device<Traits>> make_ready_device(bool little_endian = true) {
-    auto device = std::make_shared<ready_device<Traits>>(version_of<Traits>::all_devices().front(),
-                                                         little_endian);
+    auto device = std::make_shared<ready_device<Traits>>(
+        version_traits<Traits>::all_devices().front(), little_endian);
     device->set_dispatcher(
         std::make_unique<opencl_device_work_dispatcher<typename Traits::context>>(
             device->context()));
     device->get_dispatcher().start();
     return device;
-}
-
-template <typename Traits>
-command_dag lower(const physical_dag& graph, const device_ir::sequence_callback& callback) {
-    using lowering = command_dag (*)(const physical_dag&, const device_ir::sequence_callback&);
-    constexpr lowering lowerings[] = {device_ir::opencl_1_0::lower_to_device_commands,
-                                      device_ir::opencl_1_1::lower_to_device_commands,
-                                      device_ir::opencl_1_2::lower_to_device_commands};
-    return lowerings[Traits::index](graph, callback);
 }
 
 // One logical operation over a chain of physical operations, each after the one before.
@@ -73,10 +94,11 @@ struct chain_request {
     std::string run(const std::shared_ptr<library_device>& device) {
         logical->set_physical_operation_count(steps.size());
         logical->set_submitted();
-        device->submit_dag(lower<Traits>(graph, [](auto step, const auto& commands) {
-            step->set_device_command_count(commands.size());
-            step->set_submitted();
-        }));
+        device->submit_dag(
+            version_traits<Traits>::lower(graph, [](auto step, const auto& commands) {
+                step->set_device_command_count(commands.size());
+                step->set_submitted();
+            }));
         const notifier signal = logical->get_notifier();
         while (!logical->is_complete())
             signal.wait([this] { return logical->is_complete(); });

@@ -36,8 +36,9 @@ private:
 template <typename Traits>
 struct recorded_device {
     std::vector<command_dag> graphs;
-    std::shared_ptr<library_device> device = std::make_shared<typename version_of<Traits>::device>(
-        version_of<Traits>::all_devices().front());
+    std::shared_ptr<library_device> device =
+        std::make_shared<typename version_traits<Traits>::device>(
+            version_traits<Traits>::all_devices().front());
 
     recorded_device() { device->set_dispatcher(std::make_unique<recording_dispatcher>(graphs)); }
 };
@@ -63,7 +64,7 @@ protected:
     template <typename Body>
     static void in_child(const Body& body) {
         layer_child child;
-        child.config().present_all(version_of<Traits>::presented);
+        child.config().present_all(version_traits<Traits>::presented);
         const auto result = child.run([&] {
             child_checks checks;
             body(checks);
@@ -74,9 +75,7 @@ protected:
     }
 };
 
-using versions = ::testing::Types<quarn::opencl_1_0::traits, quarn::opencl_1_1::traits,
-                                  quarn::opencl_1_2::traits>;
-TYPED_TEST_SUITE(DispatchTest, versions);
+TYPED_TEST_SUITE(DispatchTest, all_versions);
 
 TYPED_TEST(DispatchTest, TwoChainsOnOneDeviceGiveTwoGraphsAndEachStepCountsItsCommands) {
     TestFixture::in_child([](child_checks& checks) {

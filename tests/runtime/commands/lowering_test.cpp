@@ -95,7 +95,10 @@ TEST(LoweringTest, EveryKindBecomesItsSequenceWithTheOperationAsParent) {
         std::size_t fill_commands;
     } versions[] = {{"1.0", device_ir::opencl_1_0::lower_to_device_commands, 3},
                     {"1.1", device_ir::opencl_1_1::lower_to_device_commands, 3},
-                    {"1.2", device_ir::opencl_1_2::lower_to_device_commands, 1}};
+                    {"1.2", device_ir::opencl_1_2::lower_to_device_commands, 1},
+                    {"2.0", device_ir::opencl_2_0::lower_to_device_commands, 1},
+                    {"2.1", device_ir::opencl_2_1::lower_to_device_commands, 1},
+                    {"2.2", device_ir::opencl_2_2::lower_to_device_commands, 1}};
     for (const auto& version : versions) {
         SCOPED_TRACE(version.version);
         for (const auto& step : one_command_kinds) {

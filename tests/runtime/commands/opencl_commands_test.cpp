@@ -46,7 +46,7 @@ protected:
     template <typename Body>
     static void in_child(const Body& body) {
         layer_child child;
-        child.config().present_all(version_of<Traits>::presented);
+        child.config().present_all(version_traits<Traits>::presented);
         child.log_calls();
         const auto result = child.run([&] {
             child_checks checks;
@@ -58,9 +58,7 @@ protected:
     }
 };
 
-using versions = ::testing::Types<quarn::opencl_1_0::traits, quarn::opencl_1_1::traits,
-                                  quarn::opencl_1_2::traits>;
-TYPED_TEST_SUITE(OpenclCommandsTest, versions);
+TYPED_TEST_SUITE(OpenclCommandsTest, all_versions);
 
 TYPED_TEST(OpenclCommandsTest, CopyInFillCopyOnDeviceAndCopyOutGiveTheValuesAndReleaseTheBuffers) {
     TestFixture::in_child([](child_checks& checks) {

@@ -165,6 +165,9 @@ TYPED_TEST(OpenclCommandsTest, RefusedOperandsFailTheirRequestAndTheWorkerGoesOn
         auto device = make_ready_device<TypeParam>();
         std::vector<std::uint32_t> four(4, 1);
         std::vector<float> floats(4, 1.0f);
+        // Its memory is allocated by a step of the request on the first device's worker.
+        const auto other = std::make_shared<ready_device<TypeParam>>(
+            version_traits<TypeParam>::all_devices().front(), true);
         struct failing_case {
             const char* what;
             std::function<void(chain_request&, std::shared_ptr<device_memory>)> step;
@@ -193,6 +196,12 @@ TYPED_TEST(OpenclCommandsTest, RefusedOperandsFailTheirRequestAndTheWorkerGoesOn
                      r.logical, host_view(floats, data_type_named("float")), memory, 0, 0, 4));
              },
              "Memory allocations do not have the same data type."},
+            {"a copy between two devices",
+             [&](chain_request& r, auto memory) {
+                 r.add(physical_ir::copy_same_device::create(r.logical, memory,
+                                                             r.allocate(other, 4), 0, 0, 4));
+             },
+             "Source and destination memory must be on the same device."},
             {"a fill past the end",
              [&](chain_request& r, auto memory) {
                  r.add(physical_ir::fill_on_device::create(r.logical, memory, bytes_of(1), 3, 2));

@@ -18,6 +18,10 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_0/program.cpp
   opencl_1_0/kernel.cpp
   opencl_1_0/kernel_launches.cpp
+  opencl_1_0/extensions.cpp
+  opencl_1_0/device_extensions.cpp
+  opencl_1_0/kernel_extensions.cpp
+  opencl_1_0/platform_extensions.cpp
   opencl_1_1/platform.cpp
   opencl_1_1/device.cpp
   opencl_1_1/device_discovery.cpp
@@ -37,6 +41,9 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_1/program.cpp
   opencl_1_1/kernel.cpp
   opencl_1_1/kernel_launches.cpp
+  opencl_1_1/extensions.cpp
+  opencl_1_1/device_extensions.cpp
+  opencl_1_1/kernel_extensions.cpp
   opencl_1_2/platform.cpp
   opencl_1_2/device.cpp
   opencl_1_2/device_discovery.cpp
@@ -57,6 +64,9 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_1_2/kernel.cpp
   opencl_1_2/il_program.cpp
   opencl_1_2/kernel_launches.cpp
+  opencl_1_2/extensions.cpp
+  opencl_1_2/device_extensions.cpp
+  opencl_1_2/kernel_extensions.cpp
   opencl_2_0/platform.cpp
   opencl_2_0/device.cpp
   opencl_2_0/device_discovery.cpp
@@ -80,6 +90,10 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_0/kernel.cpp
   opencl_2_0/il_program.cpp
   opencl_2_0/kernel_launches.cpp
+  opencl_2_0/extensions.cpp
+  opencl_2_0/device_extensions.cpp
+  opencl_2_0/kernel_extensions.cpp
+  opencl_2_0/context_extensions.cpp
   opencl_2_1/platform.cpp
   opencl_2_1/device.cpp
   opencl_2_1/device_discovery.cpp
@@ -103,6 +117,9 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_1/kernel.cpp
   opencl_2_1/il_program.cpp
   opencl_2_1/kernel_launches.cpp
+  opencl_2_1/extensions.cpp
+  opencl_2_1/device_extensions.cpp
+  opencl_2_1/kernel_extensions.cpp
   opencl_2_2/platform.cpp
   opencl_2_2/device.cpp
   opencl_2_2/device_discovery.cpp
@@ -126,4 +143,7 @@ set(NORVEL_OPENCL_VERSION_SOURCES
   opencl_2_2/kernel.cpp
   opencl_2_2/il_program.cpp
   opencl_2_2/kernel_launches.cpp
+  opencl_2_2/extensions.cpp
+  opencl_2_2/device_extensions.cpp
+  opencl_2_2/kernel_extensions.cpp
 )

@@ -1,6 +1,6 @@
 // The host command queue of each OpenCL version, as the dispatcher and the OpenCL commands name
 // it: its class and how a context makes an in-order one without profiling. OpenCL 1.x has
-// the command queue, OpenCL 2.x the host command queue.
+// the command queue, OpenCL 2.x its host command queue.
 #pragma once
 
 #include "opencl/generic/version.h"
@@ -8,8 +8,11 @@
 #include "opencl/opencl_1_1/context.h"
 #include "opencl/opencl_1_2/context.h"
 #include "opencl/opencl_2_0/context.h"
+#include "opencl/opencl_2_0/host_and_device_queues.h"
 #include "opencl/opencl_2_1/context.h"
+#include "opencl/opencl_2_1/host_and_device_queues.h"
 #include "opencl/opencl_2_2/context.h"
+#include "opencl/opencl_2_2/host_and_device_queues.h"
 
 namespace norvel::talvo::library {
 

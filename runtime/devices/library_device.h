@@ -7,13 +7,18 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "devices/device_work_dispatcher.h"
+#include "objects/build_result.h"
 #include "objects/device_memory_allocation.h"
+#include "objects/ir_header.h"
 #include "objects/unique_identifier.h"
 #include "properties/property_interface.h"
 
 namespace norvel::talvo::library {
+
+class library_program;
 
 class library_device : public property_interface,
                        public std::enable_shared_from_this<library_device> {
@@ -25,6 +30,27 @@ public:
     library_device& operator=(const library_device&) = delete;
 
     std::uint64_t object_id() const noexcept { return id_.value(); }
+
+    // Context with its error callback, builtin program, (2.x) default device queue, byte order,
+    // then the dispatcher with its worker started. Once, on a device owned by a shared pointer.
+    virtual void initialize() = 0;
+    // Stops the worker; everything else stays until the device is destroyed.
+    virtual void shutdown() = 0;
+
+    // Whether the device takes IR of that type code with that header. A header the device
+    // never takes throws std::logic_error instead of answering false.
+    virtual bool check_device_ir_support(const std::shared_ptr<ir_header>& header,
+                                         std::uint64_t ir_type,
+                                         const std::vector<unsigned char>& ir,
+                                         const std::string& options) = 0;
+    // A program built from the IR; a compile that fails is a result with an empty program and
+    // the log, not an error.
+    virtual build_result load_device_ir(const std::shared_ptr<ir_header>& header,
+                                        std::uint64_t ir_type, const std::vector<unsigned char>& ir,
+                                        const std::string& options,
+                                        const std::string& user_label) = 0;
+    // Empty before initialize. The builtin program keeps its device alive as long as it is held.
+    virtual std::shared_ptr<library_program> get_builtin_program() const = 0;
 
     // The device's byte order, as read once when it was initialised.
     virtual bool endian_little() const = 0;
@@ -45,6 +71,7 @@ public:
             throw std::logic_error("Accessing a device dispatcher that is null.");
         return *dispatcher_;
     }
+    bool has_dispatcher() const noexcept { return dispatcher_ != nullptr; }
     // Once; a second dispatcher is refused and stays with the caller.
     void set_dispatcher(std::unique_ptr<device_work_dispatcher>&& dispatcher) {
         if (dispatcher_ != nullptr)

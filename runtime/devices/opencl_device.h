@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/default_device_queue.h"
 #include "devices/library_device.h"
 #include "devices/opencl_buffer_allocation.h"
 #include "objects/byte_size.h"
@@ -50,6 +51,19 @@ public:
     }
     std::vector<std::string> get_child_names(const property_path&) override { return {}; }
 
+    // Defined in opencl_device_lifecycle_impl.h.
+    void initialize() override;
+    void shutdown() override;
+    std::shared_ptr<library_program> get_builtin_program() const override;
+
+    // Defined in opencl_device_ir_impl.h.
+    bool check_device_ir_support(const std::shared_ptr<ir_header>& header, std::uint64_t ir_type,
+                                 const std::vector<unsigned char>& ir,
+                                 const std::string& options) override;
+    build_result load_device_ir(const std::shared_ptr<ir_header>& header, std::uint64_t ir_type,
+                                const std::vector<unsigned char>& ir, const std::string& options,
+                                const std::string& user_label) override;
+
     bool endian_little() const override { return little_endian_; }
     std::string friendly_summary() const override { return prefix() + device_->name(); }
     std::string friendly_short_description() const override { return prefix() + device_->name(); }
@@ -78,14 +92,24 @@ private:
         return prefixes[Traits::index];
     }
 
-    // Released in reverse: context, then the binding device.
+    // Released in reverse: builtin program, context, then the binding device.
     std::unique_ptr<binding_device> device_;
 
 protected:
     // Set by initialisation.
     std::unique_ptr<context_type> context_;
+    typename default_device_queue_holder<Traits>::type default_device_queue_;
+    std::shared_ptr<library_program> builtin_program_;
     bool little_endian_ = false;
 };
+
+// Instantiated once, in opencl_device.cpp.
+extern template class opencl_version_device<quarn::opencl_1_0::traits>;
+extern template class opencl_version_device<quarn::opencl_1_1::traits>;
+extern template class opencl_version_device<quarn::opencl_1_2::traits>;
+extern template class opencl_version_device<quarn::opencl_2_0::traits>;
+extern template class opencl_version_device<quarn::opencl_2_1::traits>;
+extern template class opencl_version_device<quarn::opencl_2_2::traits>;
 
 #define NORVEL_TALVO_OPENCL_DEVICE(version)                                                  \
     class opencl_##version##_device final                                                    \

@@ -63,6 +63,19 @@ spdlog::logger* logger_for(logging::level line) noexcept {
     }
 }
 
+// A line of the format filled with the arguments; a failure to format drops the line.
+template <typename... Arguments>
+void log_formatted(logging::level line, const char* format,
+                   const Arguments&... arguments) noexcept {
+    spdlog::logger* logger = logger_for(line);
+    if (logger == nullptr)
+        return;
+    try {
+        logging::write(*logger, line, fmt::format(fmt::runtime(format), arguments...));
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 spdlog::logger* get_logger() {
@@ -107,6 +120,32 @@ void log_info(const char* format, std::uint64_t count) noexcept {
         logger->info(fmt::runtime(format), count);
     } catch (...) {
     }
+}
+
+void log_error(const char* message) noexcept {
+    if (spdlog::logger* logger = logger_for(logging::level::error))
+        logging::write(*logger, logging::level::error, message);
+}
+
+void log_info(const char* message) noexcept {
+    if (spdlog::logger* logger = logger_for(logging::level::info))
+        logging::write(*logger, logging::level::info, message);
+}
+
+void log_info(const char* format, const char* argument) noexcept {
+    log_formatted(logging::level::info, format, argument);
+}
+
+void log_info(const char* format, const void* address) noexcept {
+    log_formatted(logging::level::info, format, address);
+}
+
+void log_error(const char* format, const char* first, const char* second) noexcept {
+    log_formatted(logging::level::error, format, first, second);
+}
+
+void log_info(const char* format, const void* address, const char* argument) noexcept {
+    log_formatted(logging::level::info, format, address, argument);
 }
 
 void flush_log() noexcept {

@@ -19,10 +19,20 @@ spdlog::logger* get_logger();
 void log_critical(const char* message) noexcept;
 void log_warning(const char* message) noexcept;
 
+void log_error(const char* message) noexcept;
+void log_info(const char* message) noexcept;
+
 // The format holds one "{}" placeholder.
 void log_critical(const char* format, const char* argument) noexcept;
 void log_error(const char* format, const char* argument) noexcept;
 void log_info(const char* format, std::uint64_t count) noexcept;
+void log_info(const char* format, const char* argument) noexcept;
+// An object's address, written as a pointer.
+void log_info(const char* format, const void* address) noexcept;
+
+// The format holds two "{}" placeholders.
+void log_error(const char* format, const char* first, const char* second) noexcept;
+void log_info(const char* format, const void* address, const char* argument) noexcept;
 
 // Writes out what the logger holds, for a process about to end without exit teardown.
 void flush_log() noexcept;

@@ -154,7 +154,7 @@ void store_value(void* arguments) {
     *given->seen = given->value;
 }
 
-TYPED_TEST(KernelLaunch, ANativeKernelRunsAndOpenCL1_0RunsTasks) {
+TYPED_TEST(KernelLaunch, NativeKernelsRunAndTasksRunWhereTheyExist) {
     using scene = test::launch_scene<TypeParam>;
     using traits = typename scene::traits;
     scene::run([](test::child_checks& checks, const typename scene::parts& p) {

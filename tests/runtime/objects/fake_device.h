@@ -33,6 +33,19 @@ public:
     }
     std::vector<std::string> get_child_names(const property_path&) override { return {}; }
 
+    void initialize() override {}
+    void shutdown() override {}
+    bool check_device_ir_support(const std::shared_ptr<ir_header>&, std::uint64_t,
+                                 const std::vector<unsigned char>&, const std::string&) override {
+        return false;
+    }
+    build_result load_device_ir(const std::shared_ptr<ir_header>&, std::uint64_t,
+                                const std::vector<unsigned char>&, const std::string&,
+                                const std::string&) override {
+        throw std::logic_error("IR is not supported by the device.");
+    }
+    std::shared_ptr<library_program> get_builtin_program() const override { return nullptr; }
+
     bool endian_little() const override { return true; }
     std::string friendly_summary() const override { return "fake device"; }
     std::string friendly_short_description() const override { return "fake device"; }

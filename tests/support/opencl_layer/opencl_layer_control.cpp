@@ -45,6 +45,10 @@ opencl_layer_config& opencl_layer_config::line(std::string_view text) {
     return *this;
 }
 
+opencl_layer_config& opencl_layer_config::entry_point(std::string_view function) {
+    return line("entry_point " + std::string(function));
+}
+
 opencl_layer_config& opencl_layer_config::call_log(const std::string& path) {
     return line("log " + path);
 }

@@ -41,6 +41,7 @@ public:
     opencl_layer_config& answer_size(std::string_view function, std::uint32_t param,
                                      std::size_t size);
     opencl_layer_config& event_status(std::int32_t status);
+    opencl_layer_config& entry_point(std::string_view function);  // an emulated one
 
     // Scripted mode.
     opencl_layer_config& scripted();

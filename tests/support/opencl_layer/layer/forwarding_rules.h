@@ -42,6 +42,14 @@ inline constexpr function_id functions_with_rules[] = {
     function_id::clCreateKernel,
     function_id::clCreateKernelsInProgram,
     function_id::clReleaseProgram,
+    // extension_rules.cpp
+    function_id::clGetExtensionFunctionAddress,
+    function_id::clGetKernelInfoAMD,
+    function_id::clGetKernelSubGroupInfoKHR,
+    function_id::clTrackLiveObjectsAltera,
+    function_id::clReportLiveObjectsAltera,
+    function_id::clTerminateContextKHR,
+    function_id::clSetEventCallback,
     // safety_rules.cpp
     function_id::clEnqueueWaitForEvents,
     function_id::clEnqueueNDRangeKernel,

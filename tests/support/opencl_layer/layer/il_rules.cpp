@@ -1,5 +1,6 @@
 // Intermediate language: the SPIR-V emulation (il_programs.h), and the extension entry points
 // the layer hands out itself.
+#include "emulated_entry_points.h"
 #include "forwarding_rules.h"
 #include "il_programs.h"
 #include "info_answers.h"
@@ -223,6 +224,8 @@ cl_program clCreateProgramWithILKHR(cl_context context, const void* il, size_t l
 }
 
 void* clGetExtensionFunctionAddressForPlatform(cl_platform_id platform, const char* func_name) {
+    if (void* own = configured_entry_point(func_name))
+        return own;
     for (const std::string_view name : layer_extension_functions)
         if (func_name != nullptr && name == func_name)
             return layer_symbol(func_name);

@@ -1,5 +1,7 @@
 #include "layer_config.h"
 
+#include "emulated_entry_points.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -171,6 +173,11 @@ void apply_line(layer_config& config, const std::string& line) {
         const function_id id = r.info_function();
         const auto param = static_cast<cl_uint>(r.number());
         config.answers[{id, param}].reported_size = static_cast<std::size_t>(r.number());
+    } else if (key == "entry_point") {
+        const function_id id = r.function();
+        if (!is_emulated_entry_point(id))
+            throw std::runtime_error("not an emulated entry point: " + std::string(name_of(id)));
+        config.served_entry_points.insert(id);
     } else if (key == "event_status") {
         const cl_int status = r.status();
         config.event_status = status;

@@ -9,6 +9,7 @@
 #include <istream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,8 @@ struct layer_config {
     std::optional<cl_int> event_status;
     std::array<std::vector<injected_fault>, function_count> faults;
     std::map<std::pair<function_id, cl_uint>, info_answer> answers;
+    // Emulated extension entry points that the lookup functions hand out.
+    std::set<function_id> served_entry_points;
 
     std::vector<scripted_platform> platforms;
     std::array<std::optional<std::uint64_t>, function_count> scripted_returns;

@@ -1,0 +1,22 @@
+// Generated from templates/extensions.cpp.in by python3 binding/opencl/generate.py; do not edit.
+// The extension lookups of OpenCL 1.2, over the shared definitions.
+#include "opencl/opencl_1_2/extensions.h"
+#include "opencl/generic/extension_lookup.h"
+
+namespace norvel::quarn::opencl_1_2 {
+
+void* get_extension_function_address_for_platform(const qv::call_handle& call_handle,
+                                                  const platform& platform,
+                                                  const std::string& name) {
+    return generic::extensions::function_address_for_platform<traits>(call_handle, platform, name);
+}
+
+}  // namespace norvel::quarn::opencl_1_2
+
+namespace norvel::quarn::internal {
+
+bool extension_supported(const opencl_1_2::device& device, const std::string& name) {
+    return generic::extensions::extension_supported(device, name);
+}
+
+}  // namespace norvel::quarn::internal

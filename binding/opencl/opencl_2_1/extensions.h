@@ -1,0 +1,29 @@
+// Generated from templates/extensions.h.in by python3 binding/opencl/generate.py; do not edit.
+// OpenCL 2.1 extensions: the lookup of an extension entry point's address, and the test
+// whether a device lists an extension. The extensions themselves live in namespace extension,
+// one nested namespace each (device_extensions.h, kernel_extensions.h and the others).
+#pragma once
+
+#include <string>
+
+#include "common/export.h"
+#include "common/qv_wrapper.h"
+#include "opencl/opencl_2_1/device.h"
+#include "opencl/opencl_2_1/platform.h"
+
+namespace norvel::quarn::opencl_2_1 {
+
+// The address OpenCL gives for the extension function's name, null when it knows none. The
+// call handle serves the call; libqv failures raise the qv exceptions.
+NORVEL_QUARN_API void* get_extension_function_address_for_platform(
+    const qv::call_handle& call_handle, const platform& platform, const std::string& name);
+
+}  // namespace norvel::quarn::opencl_2_1
+
+namespace norvel::quarn::internal {
+
+// Whether the device's extension list, asked anew, holds the name, letter case aside.
+NORVEL_QUARN_API bool extension_supported(const opencl_2_1::device& device,
+                                          const std::string& name);
+
+}  // namespace norvel::quarn::internal

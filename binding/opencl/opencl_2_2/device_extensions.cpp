@@ -1,0 +1,32 @@
+// Generated from templates/device_extensions.cpp.in by python3 binding/opencl/generate.py.
+// The device-information extensions of OpenCL 2.2, over the shared definitions.
+#include "opencl/opencl_2_2/device_extensions.h"
+#include "opencl/generic/device_extensions_impl.h"
+#include "opencl/generic/extension_lookup.h"
+
+namespace norvel::quarn::opencl_2_2::extension {
+
+namespace ext = generic::extensions;
+
+namespace cl_khr_spir {
+bool extension_available(const device& device) {
+    return ext::extension_supported(device, "cl_khr_spir");
+}
+std::vector<std::string> get_device_spir_versions(const device& device) {
+    return ext::get_words(device, ext::device_spir_versions_query);
+}
+bool is_binary_type_intermediate(program_binary_type type) {
+    return static_cast<std::uint32_t>(type) == ext::intermediate_binary_type;
+}
+}  // namespace cl_khr_spir
+
+namespace cl_khr_il_program {
+bool extension_available(const device& device) {
+    return ext::extension_supported(device, "cl_khr_il_program");
+}
+std::vector<std::string> get_supported_il_versions(const device& device) {
+    return ext::get_words(device, ext::device_il_versions_query);
+}
+}  // namespace cl_khr_il_program
+
+}  // namespace norvel::quarn::opencl_2_2::extension

@@ -1,0 +1,126 @@
+// The kernels of the six OpenCL versions, written once over the binding's traits. Each holds
+// the OpenCL kernel its program made for the name (only ever queried) and a copy of the
+// binding device of the program's device, for which every work-group query is made.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "devices/library_kernel.h"
+#include "devices/opencl_device.h"
+#include "devices/work_group_roots.h"
+#include "opencl/generic/version.h"
+#include "opencl/opencl_1_0/kernel.h"
+#include "opencl/opencl_1_1/kernel.h"
+#include "opencl/opencl_1_2/kernel.h"
+#include "opencl/opencl_2_0/kernel.h"
+#include "opencl/opencl_2_1/kernel.h"
+#include "opencl/opencl_2_2/kernel.h"
+#include "properties/property_base.h"
+
+namespace norvel::talvo::library {
+
+template <typename Traits>
+class opencl_version_kernel final : public opencl_kernel {
+public:
+    using binding_kernel = typename Traits::kernel;
+    using binding_device = typename Traits::device;
+
+    // Programs make kernels only for their own version; a program of another device class is
+    // refused rather than read as the wrong class.
+    opencl_version_kernel(std::shared_ptr<library_program> program, binding_kernel&& kernel)
+        : opencl_kernel(std::move(program)),
+          kernel_(std::move(kernel)),
+          device_(device_of(*library_kernel::program())) {}
+
+    // The kernel property trees come later; until then every path answers the empty property.
+    std::shared_ptr<property_base> get_property(const property_path&) override {
+        return std::make_shared<property_base>();
+    }
+    std::vector<std::string> get_child_names(const property_path&) override { return {}; }
+
+    launch_sizes suggested_local_size(std::uint64_t work_dimension) const override {
+        const launch_sizes compiled = required_work_group_size();
+        if (compiled[0] != 0 || compiled[1] != 0 || compiled[2] != 0)
+            return compiled;
+        const std::uint64_t largest = kernel_.max_work_group_size(device_);
+        switch (work_dimension) {
+        case 1:
+            return {largest, 1, 1};
+        case 2: {
+            const std::uint64_t side = integer_square_root(largest);
+            return {side, side, 1};
+        }
+        case 3: {
+            const std::uint64_t side = integer_cube_root(largest);
+            return {side, side, side};
+        }
+        default:
+            throw std::runtime_error("Maximum work dimension is 3, but work-dimension of " +
+                                     std::to_string(work_dimension) + " was provided.");
+        }
+    }
+
+    launch_sizes required_work_group_size() const override {
+        return as_launch_sizes(kernel_.compile_work_group_size(device_));
+    }
+
+    std::uint64_t max_compute_units() const override { return device_.max_compute_units(); }
+
+    // OpenCL answers the kernel's own maximum only for a custom device or a builtin kernel.
+    launch_sizes max_global_size() const override {
+        if constexpr (Traits::index >= quarn::generic::v1_2) {
+            if (device_.is_type_custom() || program()->is_builtin())
+                return as_launch_sizes(kernel_.max_global_work_size(device_));
+        }
+        const std::uint32_t address_bits = device_.address_bits();
+        if (address_bits == 32) {
+            constexpr std::uint64_t largest = 0xFFFFFFFFu;
+            return {largest, largest, largest};
+        }
+        if (address_bits == 64) {
+            constexpr std::uint64_t largest = ~std::uint64_t{0};
+            return {largest, largest, largest};
+        }
+        throw std::runtime_error(
+            "Expected the number of address bits for the device to be 32 or 64, but read " +
+            std::to_string(address_bits));
+    }
+
+    // A new OpenCL kernel of the same name in the same program, with no argument set: one per
+    // launch, owned by the caller.
+    binding_kernel clone_kernel() const { return kernel_.clone(); }
+
+    const binding_kernel& kernel_wrapper() const noexcept { return kernel_; }
+    const binding_device& device_wrapper() const noexcept { return device_; }
+
+private:
+    static const binding_device& device_of(const library_program& program) {
+        const auto* device =
+            dynamic_cast<const opencl_version_device<Traits>*>(program.device().get());
+        if (device == nullptr)
+            throw std::logic_error(
+                "A kernel's program belongs to a device of another OpenCL version.");
+        return device->device_wrapper();
+    }
+
+    template <typename Sizes>
+    static launch_sizes as_launch_sizes(const Sizes& sizes) {
+        return {sizes[0], sizes[1], sizes[2]};
+    }
+
+    binding_kernel kernel_;
+    binding_device device_;
+};
+
+using opencl_1_0_kernel = opencl_version_kernel<quarn::opencl_1_0::traits>;
+using opencl_1_1_kernel = opencl_version_kernel<quarn::opencl_1_1::traits>;
+using opencl_1_2_kernel = opencl_version_kernel<quarn::opencl_1_2::traits>;
+using opencl_2_0_kernel = opencl_version_kernel<quarn::opencl_2_0::traits>;
+using opencl_2_1_kernel = opencl_version_kernel<quarn::opencl_2_1::traits>;
+using opencl_2_2_kernel = opencl_version_kernel<quarn::opencl_2_2::traits>;
+
+}  // namespace norvel::talvo::library

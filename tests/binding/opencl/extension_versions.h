@@ -1,0 +1,23 @@
+// The extension headers of the six version namespaces.
+#pragma once
+
+#include "opencl/opencl_1_0/device_extensions.h"
+#include "opencl/opencl_1_0/extensions.h"
+#include "opencl/opencl_1_0/kernel_extensions.h"
+#include "opencl/opencl_1_0/platform_extensions.h"
+#include "opencl/opencl_1_1/device_extensions.h"
+#include "opencl/opencl_1_1/extensions.h"
+#include "opencl/opencl_1_1/kernel_extensions.h"
+#include "opencl/opencl_1_2/device_extensions.h"
+#include "opencl/opencl_1_2/extensions.h"
+#include "opencl/opencl_1_2/kernel_extensions.h"
+#include "opencl/opencl_2_0/context_extensions.h"
+#include "opencl/opencl_2_0/device_extensions.h"
+#include "opencl/opencl_2_0/extensions.h"
+#include "opencl/opencl_2_0/kernel_extensions.h"
+#include "opencl/opencl_2_1/device_extensions.h"
+#include "opencl/opencl_2_1/extensions.h"
+#include "opencl/opencl_2_1/kernel_extensions.h"
+#include "opencl/opencl_2_2/device_extensions.h"
+#include "opencl/opencl_2_2/extensions.h"
+#include "opencl/opencl_2_2/kernel_extensions.h"

@@ -10,6 +10,7 @@
 #include "commands/copy_commands.h"
 #include "commands/fill_on_device.h"
 #include "commands/host_steps.h"
+#include "commands/nd_range_kernel.h"
 #include "commands/synchronization_commands.h"
 #include "scheduler/dag_expansion.h"
 #include "scheduler/physical_kinds.h"
@@ -61,6 +62,10 @@ sequence generate_device_command_sequence(
         return lower_device_fill<Traits>(op, step);
     if (auto step = as<fill_on_host>(op))
         return {host_function_call::make(op, fill_on_host_step(step))};
+    if (auto step = as<physical_ir::kernel>(op))
+        return {generic::nd_range_kernel<Traits>::make(
+            op, step->library_kernel(), step->argument_capture(), step->work_dim(),
+            step->global_offset(), step->global_size(), step->local_size())};
     if (auto step = as<physical_ir::copy_same_device>(op))
         return {generic::copy_same_device<Traits>::make(op, step->src(), step->src_start_position(),
                                                         step->dest(), step->dest_start_position(),

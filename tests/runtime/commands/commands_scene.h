@@ -16,6 +16,7 @@
 #include "opencl/opencl_2_0/device_discovery.h"
 #include "opencl/opencl_2_1/device_discovery.h"
 #include "opencl/opencl_2_2/device_discovery.h"
+#include "scheduler/dispatch_operations.h"
 
 namespace norvel::talvo::library {
 
@@ -47,6 +48,15 @@ NORVEL_TEST_VERSION(2_2, "2.2")
 using all_versions = ::testing::Types<quarn::opencl_1_0::traits, quarn::opencl_1_1::traits,
                                       quarn::opencl_1_2::traits, quarn::opencl_2_0::traits,
                                       quarn::opencl_2_1::traits, quarn::opencl_2_2::traits>;
+
+// The calls of the layer's call log (calls.log in the child's directory) to the function.
+inline std::vector<norvel::test::logged_call> calls_named(const std::string& function) {
+    std::vector<norvel::test::logged_call> found;
+    for (auto& call : norvel::test::read_call_log("calls.log"))
+        if (call.function == function)
+            found.push_back(std::move(call));
+    return found;
+}
 
 // A device as initialisation leaves it, byte order as the test wants it.
 template <typename Traits>
@@ -99,6 +109,17 @@ struct chain_request {
                 step->set_device_command_count(commands.size());
                 step->set_submitted();
             }));
+        const notifier signal = logical->get_notifier();
+        while (!logical->is_complete())
+            signal.wait([this] { return logical->is_complete(); });
+        return request::message_of(logical->get_error());
+    }
+
+    // The same, through dispatch (the devices' own classes, initialised).
+    std::string dispatch() {
+        logical->set_physical_operation_count(steps.size());
+        logical->set_submitted();
+        dispatch_operations(graph);
         const notifier signal = logical->get_notifier();
         while (!logical->is_complete())
             signal.wait([this] { return logical->is_complete(); });

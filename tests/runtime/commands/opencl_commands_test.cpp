@@ -21,15 +21,6 @@ namespace {
 
 using norvel::test::child_checks;
 using norvel::test::layer_child;
-using norvel::test::logged_call;
-
-std::vector<logged_call> calls_named(const std::string& function) {
-    std::vector<logged_call> found;
-    for (auto& call : norvel::test::read_call_log("calls.log"))
-        if (call.function == function)
-            found.push_back(std::move(call));
-    return found;
-}
 
 std::vector<std::byte> bytes_of(std::uint32_t value) {
     std::vector<std::byte> bytes(sizeof value);

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/errors.h"
 #include "device_versions.h"
 #include "devices/opencl_kernel.h"
 #include "objects/ir_header.h"
 #include "opencl/generic/raw.h"
+#include "opencl/opencl_1_2/command_queue.h"
+#include "opencl/opencl_1_2/kernel_launches.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -103,7 +106,8 @@ TEST(KernelTest, TheLargestGlobalSizeFollowsTheAddressBits) {
     expect_largest_global_size<version_1_2>(16);
 }
 
-TEST(KernelTest, EveryCloneIsAKernelOfItsOwn) {
+// Arguments set on one clone are not seen by the other: launching it still lacks them.
+TEST(KernelTest, ClonesShareNoArgument) {
     norvel::test::layer_child child;
     run_with_kernels<version_1_2>(
         child, [](norvel::test::child_checks& checks, std::shared_ptr<library_program> program) {
@@ -114,14 +118,30 @@ TEST(KernelTest, EveryCloneIsAKernelOfItsOwn) {
                 return;
             auto first = kernel->clone_kernel();
             auto second = kernel->clone_kernel();
-            const std::int32_t value = 3;
-            first.set_argument_raw(1, sizeof value, &value);
             const auto own = quarn::generic::raw::get_raw_handle(kernel->kernel_wrapper());
-            const auto a = quarn::generic::raw::get_raw_handle(first);
-            const auto b = quarn::generic::raw::get_raw_handle(second);
-            checks.expect(a != b && a != own && b != own, "three OpenCL kernels");
-            checks.expect(first.function_name() == "put" && second.function_name() == "put",
-                          "of the same function");
+            checks.expect(quarn::generic::raw::get_raw_handle(first) !=
+                                  quarn::generic::raw::get_raw_handle(second) &&
+                              quarn::generic::raw::get_raw_handle(first) != own,
+                          "three OpenCL kernels");
+
+            auto context = kernel->kernel_wrapper().get_context();
+            auto queue = context.create_command_queue(kernel->device_wrapper(), false, false);
+            auto buffer = context.create_buffer(0x1 /* CL_MEM_READ_WRITE */, 64, nullptr);
+            const std::int32_t value = 3;
+            first.set_argument(0, buffer);
+            first.set_argument_raw(1, sizeof value, &value);
+            const quarn::opencl_1_2::nd_range_kernel with_arguments(first, 1, {0, 0, 0}, {1, 1, 1},
+                                                                    {1, 1, 1});
+            queue.enqueue_command(with_arguments);
+            queue.finish();
+            const quarn::opencl_1_2::nd_range_kernel without(second, 1, {0, 0, 0}, {1, 1, 1},
+                                                             {1, 1, 1});
+            checks.expect_throw<quarn::common::invalid_kernel_args>(
+                "the other clone has none", [&] { queue.enqueue_command(without); });
+            const quarn::opencl_1_2::nd_range_kernel own_kernel(kernel->kernel_wrapper(), 1,
+                                                                {0, 0, 0}, {1, 1, 1}, {1, 1, 1});
+            checks.expect_throw<quarn::common::invalid_kernel_args>(
+                "nor has the kernel's own", [&] { queue.enqueue_command(own_kernel); });
         });
 }
 

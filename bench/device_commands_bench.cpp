@@ -4,10 +4,9 @@
 // the lowering, two hand-overs between threads, the event checks and the state machines; the
 // goal is at most 1.1 times the direct cost.
 //
-// The device object is made ready as initialisation would leave it (its own context, a started
-// dispatcher); the graph is lowered with the OpenCL 1.2 lowering and queued on the device, as
-// dispatch does for a device of that version. PoCL is presented as OpenCL 1.2 through the
-// OpenCL test layer; the direct calls go through the same layer.
+// The device object is initialised (its context, queue and worker); each request goes through
+// dispatch. PoCL is presented as OpenCL 1.2 through the OpenCL test layer; the direct calls go
+// through the same layer, on a context of their own.
 // Usage: device_commands_bench [--brief]
 #include <CL/cl.h>
 #include <dlfcn.h>
@@ -24,13 +23,12 @@
 #include <vector>
 
 #include "child_process.h"
-#include "commands/lowering.h"
 #include "devices/opencl_device.h"
-#include "devices/opencl_device_work_dispatcher.h"
 #include "objects/data_types.h"
 #include "objects/library_memory.h"
 #include "opencl/opencl_1_2/device_discovery.h"
 #include "opencl_layer_control.h"
+#include "scheduler/dispatch_operations.h"
 #include "scheduler/logical_kinds.h"
 #include "scheduler/physical_kinds.h"
 
@@ -41,16 +39,6 @@ using clock_type = std::chrono::steady_clock;
 namespace {
 
 constexpr std::uint64_t byte_type = talvo::data_type_named("uint8_t");
-
-class ready_device final : public talvo::opencl_version_device<cl12::traits> {
-public:
-    explicit ready_device(const cl12::device& device) : opencl_version_device(device) {
-        context_ =
-            std::make_unique<cl12::context>(cl12::create_context({}, {device}, nullptr, nullptr));
-        little_endian_ = true;
-    }
-    cl12::context& context() const { return *context_; }
-};
 
 double seconds_since(clock_type::time_point start) {
     return std::chrono::duration<double>(clock_type::now() - start).count();
@@ -79,11 +67,7 @@ void run_chain(const std::shared_ptr<talvo::library_device>& device,
     }
     logical->set_physical_operation_count(steps.size());
     logical->set_submitted();
-    device->submit_dag(talvo::device_ir::opencl_1_2::lower_to_device_commands(
-        graph, [](auto step, const auto& commands) {
-            step->set_device_command_count(commands.size());
-            step->set_submitted();
-        }));
+    talvo::dispatch_operations(graph);
     const talvo::notifier done = logical->get_notifier();
     while (!logical->is_complete())
         done.wait([&] { return logical->is_complete(); });
@@ -119,10 +103,8 @@ int bench(bool brief) {
     std::vector<unsigned char> in(size, 0x5A);
     std::vector<unsigned char> out(size, 0);
 
-    const auto device = std::make_shared<ready_device>(devices.front());
-    device->set_dispatcher(
-        std::make_unique<talvo::opencl_device_work_dispatcher<cl12::context>>(device->context()));
-    device->get_dispatcher().start();
+    const auto device = std::make_shared<talvo::opencl_1_2_device>(devices.front());
+    device->initialize();
     const auto memory = std::make_shared<talvo::library_memory>(byte_type, size, "bench");
     const auto request = [&] { return talvo::logical_ir::allocate_memory::create(memory); };
     const auto on_device = std::make_shared<talvo::device_memory>(device);
@@ -137,9 +119,9 @@ int bench(bool brief) {
     const auto host_out = std::make_shared<talvo::host_memory>();
     host_out->set_allocation(static_cast<void*>(out.data()), byte_type, size);
 
-    cl12::command_queue direct_queue =
-        device->context().create_command_queue(devices.front(), false, false);
-    cl12::buffer buffer = device->context().create_buffer(CL_MEM_READ_WRITE, size, nullptr);
+    cl12::context context = cl12::create_context({}, {devices.front()}, nullptr, nullptr);
+    cl12::command_queue direct_queue = context.create_command_queue(devices.front(), false, false);
+    cl12::buffer buffer = context.create_buffer(CL_MEM_READ_WRITE, size, nullptr);
     auto* raw_queue =
         reinterpret_cast<cl_command_queue>(cl12::raw::get_raw_command_queue(direct_queue));
     auto* raw_buffer = reinterpret_cast<cl_mem>(cl12::raw::get_raw_memory_object(buffer));
@@ -185,7 +167,7 @@ int bench(bool brief) {
         run_chain(device, logical,
                   {talvo::physical_ir::free_device_memory::create(logical, on_device)});
     }
-    device->get_dispatcher().shutdown();
+    device->shutdown();
     if (out != in)
         throw std::runtime_error("the bytes read back differ from those written");
     const double d = median(direct_times);

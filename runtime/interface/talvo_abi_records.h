@@ -99,6 +99,23 @@ typedef struct talvo_abi_property_tree_string_format_s {
     uint64_t value;
 } talvo_abi_property_tree_string_format_s;
 
+/* Kinds of launch range. */
+enum {
+    TALVO_ABI_LAUNCH_EXPLICIT = 1,
+    TALVO_ABI_LAUNCH_MINIMUM_GLOBAL_SIZE = 2,
+    TALVO_ABI_LAUNCH_WORK_GROUPS = 3,
+    TALVO_ABI_LAUNCH_WORK_GROUPS_WITH_LOCAL_SIZE = 4,
+    TALVO_ABI_LAUNCH_WORK_GROUPS_PER_COMPUTE_UNIT = 5,
+    TALVO_ABI_LAUNCH_ONE_WORK_GROUP_PER_COMPUTE_UNIT = 6
+};
+
+/* How a kernel call spreads its work: words[0] is the kind, the words after it depend on the
+ * kind and only those are read, so a shorter record is fine; three-word groups hold
+ * dimensions 0, 1 and 2. */
+typedef struct talvo_abi_launch_range_s {
+    uint64_t words[11];
+} talvo_abi_launch_range_s;
+
 #ifdef __cplusplus
 }
 #endif

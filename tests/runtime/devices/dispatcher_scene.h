@@ -25,6 +25,8 @@
 #include "opencl/opencl_1_1/device_discovery.h"
 #include "opencl/opencl_1_2/buffer_commands.h"
 #include "opencl/opencl_1_2/device_discovery.h"
+#include "opencl/opencl_2_0/buffer_commands.h"
+#include "opencl/opencl_2_0/device_discovery.h"
 #include "opencl_layer_child.h"
 #include "scheduler/logical_kinds.h"
 #include "scheduler/physical_kinds.h"
@@ -46,6 +48,7 @@ struct version_of;
 NORVEL_TEST_DEVICE_VERSION(1_0, "1.0")
 NORVEL_TEST_DEVICE_VERSION(1_1, "1.1")
 NORVEL_TEST_DEVICE_VERSION(1_2, "1.2")
+NORVEL_TEST_DEVICE_VERSION(2_0, "2.0")
 #undef NORVEL_TEST_DEVICE_VERSION
 
 // An OpenCL command for the tests: writes four bytes at the start of a buffer.

@@ -64,8 +64,9 @@ TYPED_TEST(WorkDispatcherVersionTest, RunsHostStepsAndOpenCLCommandsInGraphOrder
                 finishes_between = calls_of("clFinish");
             });
             const std::size_t finishes_at_start = calls_of("clFinish");
+            const auto last = scene.write(step);
             scene.devices.front()->submit_dag(
-                chain({before, scene.write(step), scene.write(step), between, scene.write(step)}));
+                chain({before, scene.write(step), scene.write(step), between, last}));
             made.wait();
             checks.expect(made.error().empty(), "the request succeeds: " + made.error());
             checks.expect(before_runs == 1 && between_runs == 1, "each host step runs once");
@@ -74,6 +75,7 @@ TYPED_TEST(WorkDispatcherVersionTest, RunsHostStepsAndOpenCLCommandsInGraphOrder
                           "the first run of two writes is finished once before the second step");
             checks.expect(calls_of("clEnqueueWriteBuffer") == 3, "three writes");
             checks.expect(calls_of("clFinish") == finishes_at_start + 2, "one finish per run");
+            checks.expect(last->ran_on_a_plain_queue(), "one in-order queue without profiling");
             scene.shutdown();
         },
         log_calls);

@@ -113,7 +113,7 @@ void talvo_singleton::initialize() {
     log_info("Device initialization complete.");
 
     log_info("Creating the TALVO scheduler.");
-    scheduler_ = std::make_shared<ultra_naive_scheduler>(devices_);
+    scheduler_ = std::make_shared<ultra_naive_scheduler>([this] { return devices_; });
     log_info("Initialization of TALVO complete.");
 }
 

@@ -19,12 +19,12 @@ void wait_until_complete(const logical_ir::logical_operation& operation) {
 
 }  // namespace
 
-ultra_naive_scheduler::ultra_naive_scheduler(std::vector<std::shared_ptr<library_device>> devices)
-    : devices_(std::move(devices)), table_(10) {}
+ultra_naive_scheduler::ultra_naive_scheduler(std::function<device_list()> device_source)
+    : device_source_(std::move(device_source)), table_(10) {}
 
 void ultra_naive_scheduler::submit(std::shared_ptr<logical_ir::logical_operation> operation) {
     const std::lock_guard lock(mutex_);
-    const std::vector<std::shared_ptr<library_device>> devices = devices_;
+    const device_list devices = device_source_();
     if (devices.empty())
         throw std::logic_error("The scheduler expected at least one device to exist.");
 

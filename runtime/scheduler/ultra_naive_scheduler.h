@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,8 +17,12 @@ class library_device;
 
 class ultra_naive_scheduler final : public scheduler {
 public:
-    // The device list is fixed once the library has started; host-only steps run on the first.
-    explicit ultra_naive_scheduler(std::vector<std::shared_ptr<library_device>> devices);
+    using device_list = std::vector<std::shared_ptr<library_device>>;
+
+    // Each submission asks the source for the library's device list and lets its copy go when
+    // it returns, so the scheduler holds no device between requests; host-only steps run on the
+    // first device.
+    explicit ultra_naive_scheduler(std::function<device_list()> device_source);
 
     // Failures found while placing or dispatching throw, and leave the table as it was; a
     // failure while the request runs stays in the operation.
@@ -26,7 +31,7 @@ public:
     void before_wait(std::shared_ptr<logical_ir::logical_operation>) override {}
 
 private:
-    const std::vector<std::shared_ptr<library_device>> devices_;
+    const std::function<device_list()> device_source_;
     // Held for the whole of a submission, the wait included.
     mutable std::mutex mutex_;
     memory_state_table table_;

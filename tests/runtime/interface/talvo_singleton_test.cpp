@@ -69,6 +69,8 @@ TEST(TalvoSingletonTest, StartsAndStopsOneDeviceOfEveryVersionWithItsLog) {
                   "TALVO has shutdown."}))
             << version;
         EXPECT_FALSE(contains(log, "GONE PLAID")) << version;
+        // Nothing but the device list holds a device on a clean exit.
+        EXPECT_FALSE(contains(log, "Current internal reference count")) << version;
     }
 }
 
@@ -171,12 +173,12 @@ TEST(TalvoSingletonTest, ExitReportsALeakedProgramAndStillReleasesEveryDevice) {
     const std::string log = talvo_log(child);
     EXPECT_EQ(log.find("User reference count of program 0x"),
               log.rfind("User reference count of program 0x"));
-    EXPECT_TRUE(logged_in_order(log, {"Releasing devices....", "Releasing device 1 of 1.",
-                                      "Current internal reference count of device 0 is ",
-                                      "Device release complete.", "TALVO has shutdown."}));
-    const std::size_t count_at = log.find("reference count of device 0 is ");
-    ASSERT_NE(count_at, std::string::npos);
-    EXPECT_GT(std::stoul(log.substr(count_at + 31)), 1u);
+    // The report drops the registry's share of the program, the device's last holder but the
+    // device list, so the device goes as expected.
+    EXPECT_TRUE(logged_in_order(
+        log, {"User reference count of program 0x", "Releasing devices....",
+              "Releasing device 1 of 1.", "Device release complete.", "TALVO has shutdown."}));
+    EXPECT_FALSE(contains(log, "Current internal reference count")) << log;
     EXPECT_TRUE(contains(log, "User reference count of program 0x")) << log;
     EXPECT_FALSE(contains(log, "User reference count of device"));
     EXPECT_TRUE(contains(norvel::test::read_file(calls), "clReleaseContext "));

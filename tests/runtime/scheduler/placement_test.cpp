@@ -189,7 +189,7 @@ TEST(PlacementTest, RefusalsNameWhatIsWrong) {
                 message_of([&] { scene.scheduler->submit(refused.request); }) == refused.message,
                 refused.what);
 
-        ultra_naive_scheduler without_devices({});
+        ultra_naive_scheduler without_devices([] { return ultra_naive_scheduler::device_list{}; });
         checks.expect(message_of([&] {
                           without_devices.submit(logical_ir::allocate_memory::create(never));
                       }) == "The scheduler expected at least one device to exist.",

@@ -86,7 +86,8 @@ struct scheduler_scene {
                     .get_program());
             scene.devices.push_back(device);
         }
-        scene.scheduler = std::make_shared<ultra_naive_scheduler>(scene.devices);
+        scene.scheduler =
+            std::make_shared<ultra_naive_scheduler>([devices = scene.devices] { return devices; });
         return scene;
     }
 

@@ -1,0 +1,104 @@
+// Requests through the scheduler on two PoCL devices presented as 1.2 and as 2.0: data that
+// follows its kernels from device to device, copies across devices, a move that fails while it
+// runs, devices of the other byte order, and an allocation that fails.
+#include <gtest/gtest.h>
+
+#include <CL/cl.h>
+
+#include <memory>
+#include <string>
+
+#include "scheduler_scene.h"
+
+namespace norvel::talvo::library {
+namespace {
+
+using norvel::test::child_checks;
+using norvel::test::layer_child;
+
+template <typename Version>
+class UltraNaiveSchedulerTest : public ::testing::Test {};
+
+using presented_versions = ::testing::Types<version_1_2, version_2_0>;
+TYPED_TEST_SUITE(UltraNaiveSchedulerTest, presented_versions);
+
+const auto as_is = [](layer_child&) {};
+
+TYPED_TEST(UltraNaiveSchedulerTest, DataFollowsItsKernelsAcrossDevicesAndCopiesBetweenThem) {
+    in_scene<TypeParam>(as_is, [](child_checks& checks, scheduler_scene& scene) {
+        checks.expect(scene.devices.size() == 2, "two devices");
+        const auto memory = scene.allocate({1, 2, 3, 4});
+        for (const std::size_t device : {0, 1, 0})
+            checks.expect(scene.call(device, "add_one", {memory}).empty(),
+                          "a call on device " + std::to_string(device));
+        checks.expect(scene.read(memory) == elements{4, 5, 6, 7}, "every call saw the last");
+
+        // The source on the first device, the destination on the second.
+        const auto destination = scene.allocate({0, 0, 0, 0, 0});
+        checks.expect(scene.call(1, "add_one", {destination}).empty(), "destination moved");
+        checks.expect(
+            scene.run(logical_ir::copy_talvo_to_talvo::create(memory, destination, 1, 2, 3))
+                .empty(),
+            "the copy across devices");
+        checks.expect(scene.read(destination) == elements{1, 1, 5, 6, 7}, "copied elements");
+        checks.expect(scene.read(memory) == elements{4, 5, 6, 7}, "the source unchanged");
+        for (const auto& freed : {memory, destination})
+            checks.expect(scene.run(logical_ir::free_memory::create(freed)).empty(), "freed");
+    });
+}
+
+TYPED_TEST(UltraNaiveSchedulerTest, AMoveThatFailsLeavesTheDataWhereItWas) {
+    in_scene<TypeParam>(
+        [](layer_child& child) { child.config().fail_call("clEnqueueWriteBuffer", 1, -5); },
+        [](child_checks& checks, scheduler_scene& scene) {
+            const auto memory = scene.allocate({1, 2, 3});
+            checks.expect(!scene.call(0, "add_one", {memory}).empty(),
+                          "the failed copy is held in the call");
+            checks.expect(scene.read(memory) == elements{1, 2, 3}, "still readable");
+            checks.expect(scene.call(0, "add_one", {memory}).empty(), "a second call moves it");
+            checks.expect(scene.read(memory) == elements{2, 3, 4}, "and runs on it");
+        });
+}
+
+TYPED_TEST(UltraNaiveSchedulerTest, DataOnABigEndianDeviceReadsBackInHostOrder) {
+    in_scene<TypeParam>(
+        [](layer_child& child) {
+            child.config().answer_value("clGetDeviceInfo", CL_DEVICE_ENDIAN_LITTLE,
+                                        cl_bool{CL_FALSE});
+        },
+        [](child_checks& checks, scheduler_scene& scene) {
+            const auto from = scene.allocate({1, 2, 3});
+            const auto to = scene.allocate({0, 0, 0});
+            checks.expect(scene.call(1, "copy", {from, to}).empty(), "the copy kernel");
+            checks.expect(scene.read(to) == elements{1, 2, 3}, "read in host order");
+
+            // Written in the device's order, copied to the host-resident object converted.
+            const elements written{7, 8, 9};
+            scene.run(logical_ir::copy_user_to_talvo::create(from, 0, 3, written.data()));
+            const auto on_host = scene.allocate({0, 0, 0});
+            checks.expect(
+                scene.run(logical_ir::copy_talvo_to_talvo::create(from, on_host, 0, 0, 3)).empty(),
+                "a copy between byte orders");
+            checks.expect(scene.read(on_host) == elements{7, 8, 9}, "converted on the way");
+        });
+}
+
+TYPED_TEST(UltraNaiveSchedulerTest, AFailedAllocationLeavesNoRecord) {
+    in_scene<TypeParam>(as_is, [](child_checks& checks, scheduler_scene& scene) {
+        // No element size for this type: the host step fails when it runs.
+        const auto memory = std::make_shared<library_memory>(9999, 4, "m");
+        const auto allocation = logical_ir::allocate_memory::create(memory);
+        checks.expect(!scene.run(allocation).empty(), "the allocation fails while it runs");
+        checks.expect(message_of([&] {
+                          scene.scheduler->submit(logical_ir::free_memory::create(memory));
+                      }) == "Could not find the last memory state in the tracking table.",
+                      "nothing to free");
+        checks.expect(message_of([&] {
+                          scene.scheduler->submit(logical_ir::allocate_memory::create(memory));
+                      }).empty(),
+                      "allocating it again is no double allocation");
+    });
+}
+
+}  // namespace
+}  // namespace norvel::talvo::library

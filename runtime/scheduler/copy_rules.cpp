@@ -108,7 +108,7 @@ void staged_copy(placement& placed, std::uint64_t type, const location& from, co
 }  // namespace
 
 void place_read(placement& placed, const logical_ir::copy_talvo_to_user& request) {
-    const auto& memory = request.src();
+    const auto memory = request.src();
     const location from = locate(placed, placed.state_of(memory));
     auto user = std::make_shared<host_memory>();
     user->set_allocation(request.user_ptr(), memory->get_type(), request.count());
@@ -123,7 +123,7 @@ void place_read(placement& placed, const logical_ir::copy_talvo_to_user& request
 }
 
 void place_write(placement& placed, const logical_ir::copy_user_to_talvo& request) {
-    const auto& memory = request.dest();
+    const auto memory = request.dest();
     const location to = locate(placed, placed.state_of(memory));
     auto user = std::make_shared<host_memory>();
     user->set_allocation(request.src_ptr(), memory->get_type(), request.count());

@@ -13,7 +13,7 @@
 namespace norvel::talvo::library {
 namespace {
 
-const std::shared_ptr<library_memory>& existing(const std::shared_ptr<library_memory>& memory) {
+std::shared_ptr<library_memory> existing(std::shared_ptr<library_memory> memory) {
     if (memory == nullptr)
         throw std::logic_error("Could not find the last memory state in the tracking table.");
     return memory;
@@ -22,7 +22,7 @@ const std::shared_ptr<library_memory>& existing(const std::shared_ptr<library_me
 }  // namespace
 
 void place_allocation(placement& placed, const logical_ir::allocate_memory& request) {
-    const auto& memory = existing(request.memory());
+    const auto memory = existing(request.memory());
     if (placed.is_tracked(memory))
         throw std::logic_error(
             "Last memory state already exists in the tracking table, but it should not.");
@@ -38,7 +38,7 @@ void place_allocation(placement& placed, const logical_ir::allocate_memory& requ
 }
 
 void place_free(placement& placed, const logical_ir::free_memory& request) {
-    const auto& memory = request.memory();
+    const auto memory = request.memory();
     const memory_state state = placed.state_of(memory);
     if (state.has_host_memory())
         placed.insert(physical_ir::free_host_memory::create(
@@ -50,7 +50,7 @@ void place_free(placement& placed, const logical_ir::free_memory& request) {
 }
 
 void place_fill(placement& placed, const logical_ir::fill& request) {
-    const auto& memory = request.memory();
+    const auto memory = request.memory();
     const memory_state state = placed.state_of(memory);
     // A host step writes the value as given, a device step in its device's order; the value
     // must land in the order the contents are held in.

@@ -47,17 +47,34 @@ TYPED_TEST(UltraNaiveSchedulerTest, DataFollowsItsKernelsAcrossDevicesAndCopiesB
     });
 }
 
-TYPED_TEST(UltraNaiveSchedulerTest, AMoveThatFailsLeavesTheDataWhereItWas) {
-    in_scene<TypeParam>(
-        [](layer_child& child) { child.config().fail_call("clEnqueueWriteBuffer", 1, -5); },
-        [](child_checks& checks, scheduler_scene& scene) {
-            const auto memory = scene.allocate({1, 2, 3});
-            checks.expect(!scene.call(0, "add_one", {memory}).empty(),
-                          "the failed copy is held in the call");
-            checks.expect(scene.read(memory) == elements{1, 2, 3}, "still readable");
-            checks.expect(scene.call(0, "add_one", {memory}).empty(), "a second call moves it");
-            checks.expect(scene.read(memory) == elements{2, 3, 4}, "and runs on it");
-        });
+TYPED_TEST(UltraNaiveSchedulerTest, AMoveThatFailsLeavesTheRecordWhereTheDataStillIs) {
+    // Calls on devices 0, 1 and 0, one failing in its move: the data stays in host memory, on
+    // the old device, or in the host memory it was staged in.
+    const struct {
+        const char* failing;
+        int nth;
+        std::size_t failed_call;
+    } cases[] = {
+        {"clEnqueueWriteBuffer", 1, 0},  // from the host
+        {"clEnqueueReadBuffer", 1, 1},   // off the old device
+        {"clEnqueueWriteBuffer", 2, 1},  // onto the new device
+    };
+    for (const auto& failure : cases)
+        in_scene<TypeParam>(
+            [&](layer_child& child) {
+                child.config().fail_call(failure.failing, failure.nth, CL_OUT_OF_RESOURCES);
+            },
+            [&](child_checks& checks, scheduler_scene& scene) {
+                const auto memory = scene.allocate({1, 2, 3});
+                for (const std::size_t call : {0, 1, 2}) {
+                    const bool failed = !scene.call(call == 1 ? 1 : 0, "add_one", {memory}).empty();
+                    checks.expect(failed == (call == failure.failed_call),
+                                  "call " + std::to_string(call) + " failing " + failure.failing);
+                }
+                checks.expect(scene.read(memory) == elements{3, 4, 5},
+                              std::string("every call but the failed one counted, failing ") +
+                                  failure.failing);
+            });
 }
 
 TYPED_TEST(UltraNaiveSchedulerTest, DataOnABigEndianDeviceReadsBackInHostOrder) {

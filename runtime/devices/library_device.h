@@ -14,13 +14,15 @@
 #include "objects/device_memory_allocation.h"
 #include "objects/ir_header.h"
 #include "objects/unique_identifier.h"
-#include "properties/property_interface.h"
+#include "properties/device_tree_owner.h"
 
 namespace norvel::talvo::library {
 
 class library_program;
 
-class library_device : public property_interface,
+// Its property tree is the device tree (device_tree_owner): each device class answers it over
+// its binding device.
+class library_device : public device_tree_owner,
                        public std::enable_shared_from_this<library_device> {
 public:
     library_device() = default;
@@ -29,7 +31,7 @@ public:
     library_device(const library_device&) = delete;
     library_device& operator=(const library_device&) = delete;
 
-    std::uint64_t object_id() const noexcept { return id_.value(); }
+    std::uint64_t object_id() const noexcept override { return id_.value(); }
 
     // Context with its error callback, builtin program, (2.x) default device queue, byte order,
     // then the dispatcher with its worker started. Once, on a device owned by a shared pointer.
@@ -55,8 +57,8 @@ public:
     // The device's byte order, as read once when it was initialised.
     virtual bool endian_little() const = 0;
     // "OpenCL M.N device named: " and the device's name, asked of OpenCL on every call.
-    virtual std::string friendly_summary() const = 0;
-    virtual std::string friendly_short_description() const = 0;
+    std::string friendly_summary() const override = 0;
+    std::string friendly_short_description() const override = 0;
 
     // A read-write buffer of element_size(type) × count bytes in the device's context. An invalid
     // type throws "Unsupported type." before anything is created; a device no longer owned by a

@@ -10,7 +10,7 @@
 
 #include "devices/library_program.h"
 #include "objects/unique_identifier.h"
-#include "properties/property_interface.h"
+#include "properties/kernel_tree_owner.h"
 
 namespace norvel::talvo::library {
 
@@ -18,7 +18,8 @@ class library_device;
 
 using launch_sizes = std::array<std::uint64_t, 3>;
 
-class library_kernel : public property_interface,
+// Its property tree is the kernel tree (kernel_tree_owner), answered by each kernel class.
+class library_kernel : public kernel_tree_owner,
                        public std::enable_shared_from_this<library_kernel> {
 public:
     ~library_kernel() override = default;
@@ -31,11 +32,11 @@ public:
     // cube root). Another dimension throws std::runtime_error.
     virtual launch_sizes suggested_local_size(std::uint64_t work_dimension) const = 0;
     // Three zeros when the kernel declares none.
-    virtual launch_sizes required_work_group_size() const = 0;
+    launch_sizes required_work_group_size() const override = 0;
     virtual std::uint64_t max_compute_units() const = 0;
-    virtual launch_sizes max_global_size() const = 0;
+    launch_sizes max_global_size() const override = 0;
 
-    std::uint64_t object_id() const noexcept { return id_.value(); }
+    std::uint64_t object_id() const noexcept override { return id_.value(); }
     std::shared_ptr<library_program> program() const { return program_; }
     std::shared_ptr<library_device> device() const { return program_->device(); }
 

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "properties/property_base.h"
+#include "properties/program_tree.h"
 
 namespace norvel::talvo::library {
 
@@ -27,12 +27,12 @@ std::shared_ptr<library_program> library_program::shared_self() {
     return {std::move(owner), this};
 }
 
-std::shared_ptr<property_base> empty_program::get_property(const property_path&) {
-    return std::make_shared<property_base>();
+std::shared_ptr<property_base> empty_program::get_property(const property_path& path) {
+    return empty_program_tree_property(*this, path);
 }
 
-std::vector<std::string> empty_program::get_child_names(const property_path&) {
-    return {};
+std::vector<std::string> empty_program::get_child_names(const property_path& path) {
+    return empty_program_tree_child_names(path);
 }
 
 std::shared_ptr<library_kernel> empty_program::get_kernel(const std::string& name) {

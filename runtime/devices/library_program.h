@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "objects/unique_identifier.h"
-#include "properties/property_interface.h"
+#include "properties/program_tree_owner.h"
 
 namespace norvel::talvo::library {
 
 class library_device;
 class library_kernel;
 
-class library_program : public property_interface,
+// Its property tree is the program tree (program_tree_owner), answered by each program class.
+class library_program : public program_tree_owner,
                         public std::enable_shared_from_this<library_program> {
 public:
     ~library_program() override = default;
@@ -26,11 +27,11 @@ public:
     // A new kernel object around a new OpenCL kernel on every call.
     virtual std::shared_ptr<library_kernel> get_kernel(const std::string& name) = 0;
     // Neither sorted nor rid of duplicates.
-    virtual std::vector<std::string> kernel_names() = 0;
+    std::vector<std::string> kernel_names() const override = 0;
 
     std::shared_ptr<library_device> device() const;
-    std::string user_label() const { return user_label_; }
-    std::uint64_t object_id() const noexcept { return id_.value(); }
+    std::string user_label() const override { return user_label_; }
+    std::uint64_t object_id() const noexcept override { return id_.value(); }
     bool is_builtin() const noexcept { return builtin_; }
 
     // An owning pointer to this program for those who take it out: the device's builtin
@@ -65,13 +66,13 @@ public:
                   std::string user_label)
         : library_program(builtin, device, std::move(user_label)) {}
 
-    // The program property trees come later; until then every path answers the empty property.
+    // ROOT with USER_LABEL, KERNEL_NAMES (none) and OBJECT_ID.
     std::shared_ptr<property_base> get_property(const property_path& path) override;
     std::vector<std::string> get_child_names(const property_path& path) override;
 
     // Always refused.
     std::shared_ptr<library_kernel> get_kernel(const std::string& name) override;
-    std::vector<std::string> kernel_names() override { return {}; }
+    std::vector<std::string> kernel_names() const override { return {}; }
 };
 
 }  // namespace norvel::talvo::library

@@ -25,7 +25,7 @@
 #include "opencl/opencl_2_1/memory_factories.h"
 #include "opencl/opencl_2_2/context.h"
 #include "opencl/opencl_2_2/memory_factories.h"
-#include "properties/property_base.h"
+#include "properties/device_tree.h"
 
 namespace norvel::talvo::library {
 
@@ -44,12 +44,13 @@ public:
     explicit opencl_version_device(const binding_device& device)
         : device_(std::make_unique<binding_device>(device)) {}
 
-    // The device's property tree comes with the object property trees; until then every path
-    // answers the empty property.
-    std::shared_ptr<property_base> get_property(const property_path&) override {
-        return std::make_shared<property_base>();
+    // The device tree of the version, its values read now from the binding device.
+    std::shared_ptr<property_base> get_property(const property_path& path) override {
+        return device_tree_property(*this, *device_, path);
     }
-    std::vector<std::string> get_child_names(const property_path&) override { return {}; }
+    std::vector<std::string> get_child_names(const property_path& path) override {
+        return device_tree_child_names(Traits::index, path);
+    }
 
     // Defined in opencl_device_lifecycle_impl.h.
     void initialize() override;
@@ -65,8 +66,12 @@ public:
                                 const std::string& user_label) override;
 
     bool endian_little() const override { return little_endian_; }
-    std::string friendly_summary() const override { return prefix() + device_->name(); }
-    std::string friendly_short_description() const override { return prefix() + device_->name(); }
+    std::string friendly_summary() const override {
+        return device_friendly_text(Traits::index, device_->name());
+    }
+    std::string friendly_short_description() const override {
+        return device_friendly_text(Traits::index, device_->name());
+    }
 
     std::unique_ptr<device_memory_allocation> memory_allocate_typed(std::uint64_t type,
                                                                     std::uint64_t count) override {
@@ -84,14 +89,6 @@ public:
     const binding_device& device_wrapper() const noexcept { return *device_; }
 
 private:
-    static std::string prefix() {
-        constexpr const char* prefixes[] = {
-            "OpenCL 1.0 device named: ", "OpenCL 1.1 device named: ", "OpenCL 1.2 device named: ",
-            "OpenCL 2.0 device named: ", "OpenCL 2.1 device named: ", "OpenCL 2.2 device named: ",
-        };
-        return prefixes[Traits::index];
-    }
-
     // Released in reverse: builtin program, context, then the binding device.
     std::unique_ptr<binding_device> device_;
 

@@ -12,14 +12,14 @@
 #include "devices/library_kernel.h"
 #include "devices/opencl_device.h"
 #include "devices/work_group_roots.h"
-#include "opencl/generic/version.h"
 #include "opencl/opencl_1_0/kernel.h"
 #include "opencl/opencl_1_1/kernel.h"
 #include "opencl/opencl_1_2/kernel.h"
 #include "opencl/opencl_2_0/kernel.h"
 #include "opencl/opencl_2_1/kernel.h"
 #include "opencl/opencl_2_2/kernel.h"
-#include "properties/property_base.h"
+#include "properties/kernel_global_size.h"
+#include "properties/kernel_tree.h"
 
 namespace norvel::talvo::library {
 
@@ -36,11 +36,13 @@ public:
           kernel_(std::move(kernel)),
           device_(device_of(*library_kernel::program())) {}
 
-    // The kernel property trees come later; until then every path answers the empty property.
-    std::shared_ptr<property_base> get_property(const property_path&) override {
-        return std::make_shared<property_base>();
+    // The kernel tree of the version, its values read now from the binding kernel and device.
+    std::shared_ptr<property_base> get_property(const property_path& path) override {
+        return kernel_tree_property(*this, kernel_, device_, path);
     }
-    std::vector<std::string> get_child_names(const property_path&) override { return {}; }
+    std::vector<std::string> get_child_names(const property_path& path) override {
+        return kernel_tree_child_names(Traits::index, path);
+    }
 
     launch_sizes suggested_local_size(std::uint64_t work_dimension) const override {
         const launch_sizes compiled = required_work_group_size();
@@ -72,22 +74,7 @@ public:
 
     // OpenCL answers the kernel's own maximum only for a custom device or a builtin kernel.
     launch_sizes max_global_size() const override {
-        if constexpr (Traits::index >= quarn::generic::v1_2) {
-            if (device_.is_type_custom() || program()->is_builtin())
-                return as_launch_sizes(kernel_.max_global_work_size(device_));
-        }
-        const std::uint32_t address_bits = device_.address_bits();
-        if (address_bits == 32) {
-            constexpr std::uint64_t largest = 0xFFFFFFFFu;
-            return {largest, largest, largest};
-        }
-        if (address_bits == 64) {
-            constexpr std::uint64_t largest = ~std::uint64_t{0};
-            return {largest, largest, largest};
-        }
-        throw std::runtime_error(
-            "Expected the number of address bits for the device to be 32 or 64, but read " +
-            std::to_string(address_bits));
+        return kernel_max_global_size(kernel_, device_, program()->is_builtin());
     }
 
     // A new OpenCL kernel of the same name in the same program, with no argument set: one per

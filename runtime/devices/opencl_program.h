@@ -4,20 +4,19 @@
 #pragma once
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "devices/library_program.h"
 #include "devices/opencl_kernel.h"
-#include "opencl/generic/version.h"
 #include "opencl/opencl_1_0/program.h"
 #include "opencl/opencl_1_1/program.h"
 #include "opencl/opencl_1_2/program.h"
 #include "opencl/opencl_2_0/program.h"
 #include "opencl/opencl_2_1/program.h"
 #include "opencl/opencl_2_2/program.h"
-#include "properties/property_base.h"
+#include "properties/program_tree.h"
+#include "properties/program_values.h"
 
 namespace norvel::talvo::library {
 
@@ -32,11 +31,13 @@ public:
         : opencl_program(builtin, device, std::move(user_label)),
           program_(std::make_unique<binding_program>(program)) {}
 
-    // The program property trees come later; until then every path answers the empty property.
-    std::shared_ptr<property_base> get_property(const property_path&) override {
-        return std::make_shared<property_base>();
+    // The program tree of the version, its values read now from the binding program.
+    std::shared_ptr<property_base> get_property(const property_path& path) override {
+        return program_tree_property(*this, *program_, path);
     }
-    std::vector<std::string> get_child_names(const property_path&) override { return {}; }
+    std::vector<std::string> get_child_names(const property_path& path) override {
+        return program_tree_child_names(Traits::index, path);
+    }
 
     std::shared_ptr<library_kernel> get_kernel(const std::string& name) override {
         auto kernel = program_->create_kernel(name);
@@ -44,26 +45,12 @@ public:
     }
 
     // OpenCL 1.0 and 1.1 have no query for the names: every kernel is made and asked.
-    std::vector<std::string> kernel_names() override {
-        if constexpr (Traits::index >= quarn::generic::v1_2) {
-            return program_->kernel_names();
-        } else {
-            std::vector<std::string> names;
-            for (const auto& kernel : program_->create_all_kernels())
-                names.push_back(kernel.function_name());
-            return names;
-        }
+    std::vector<std::string> kernel_names() const override {
+        return program_kernel_names(*program_);
     }
 
     // The binary of the program's one device.
-    std::vector<unsigned char> device_binary() const {
-        auto binaries = program_->binaries();
-        if (binaries.size() != 1)
-            throw std::runtime_error(
-                "Expected a single device binary, but multiple were found.  Please file a bug "
-                "report.");
-        return std::move(binaries.front().binary);
-    }
+    std::vector<unsigned char> device_binary() const { return single_device_binary(*program_); }
 
     const binding_program& program_wrapper() const noexcept { return *program_; }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "devices/library_kernel.h"
+#include "interface/argument_checks.h"
 #include "interface/launch_range.h"
 #include "interface/stored_error.h"
 #include "interface/talvo_singleton.h"
@@ -18,10 +19,9 @@ void talvo_singleton::talvo_abi_kernel_call(talvo_abi_kernel_s* kernel,
     if (arguments == nullptr && argument_count != 0)
         throw std::invalid_argument(
             "talvo_abi_kernel_call: argument array is NULL but number of arguments is not zero.");
-    if (launch_range == nullptr)
-        throw std::invalid_argument(
-            "talvo_abi_kernel_call: launch range is NULL, so there is no way to execute the "
-            "kernel.");
+    require_argument(launch_range,
+                     "talvo_abi_kernel_call: launch range is NULL, so there is no way to execute "
+                     "the kernel.");
     const auto object = bridge_.lookup_kernel(kernel);
     const launch_geometry launch = compute_launch(
         *launch_range,

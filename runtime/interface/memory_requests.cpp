@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "interface/argument_checks.h"
 #include "interface/stored_error.h"
 #include "interface/talvo_singleton.h"
 #include "objects/library_future.h"
@@ -16,10 +17,10 @@ namespace norvel::talvo::library {
 void talvo_singleton::talvo_abi_memory_allocate_typed(const char* label, std::uint64_t data_type,
                                                       std::uint64_t count,
                                                       talvo_abi_memory_s** memory) {
-    if (memory == nullptr)
-        throw std::invalid_argument(
-            "talvo_abi_memory_allocate_typed: allocation result argument is NULL, but expected a "
-            "memory location to return the memory object.");
+    require_argument(
+        memory,
+        "talvo_abi_memory_allocate_typed: allocation result argument is NULL, but expected a "
+        "memory location to return the memory object.");
     std::string text = label == nullptr ? std::string() : std::string(label);
     check_data_type(data_type);
     auto object = std::make_shared<library_memory>(data_type, count, std::move(text));
@@ -41,10 +42,10 @@ void talvo_singleton::talvo_abi_memory_allocate_typed(const char* label, std::ui
 
 void talvo_singleton::talvo_abi_fill_memory(talvo_abi_memory_s* memory, const void* value,
                                             std::uint64_t start, std::uint64_t count) {
-    if (value == nullptr)
-        throw std::invalid_argument(
-            "talvo_abi_fill_memory: value argument is NULL, but expected a memory location that "
-            "contains a value to write.");
+    require_argument(
+        value,
+        "talvo_abi_fill_memory: value argument is NULL, but expected a memory location that "
+        "contains a value to write.");
     const auto operation =
         logical_ir::fill::create(bridge_.lookup_memory(memory), value, start, count);
     scheduler_->submit(operation);
@@ -65,14 +66,13 @@ void talvo_singleton::talvo_abi_copy_memory(talvo_abi_memory_s* source, std::uin
 void talvo_singleton::talvo_abi_async_read_memory(talvo_abi_memory_s* memory, std::uint64_t start,
                                                   std::uint64_t count, void* dest,
                                                   talvo_abi_future_s** future) {
-    if (future == nullptr)
-        throw std::invalid_argument(
-            "talvo_abi_async_read_memory: future argument is NULL, but expected a memory "
-            "location to store the returned future object.");
-    if (dest == nullptr)
-        throw std::invalid_argument(
-            "talvo_abi_async_read_memory: dest argument is NULL, but expected a memory location "
-            "to write memory contents.");
+    require_argument(future,
+                     "talvo_abi_async_read_memory: future argument is NULL, but expected a memory "
+                     "location to store the returned future object.");
+    require_argument(
+        dest,
+        "talvo_abi_async_read_memory: dest argument is NULL, but expected a memory location "
+        "to write memory contents.");
     const auto operation =
         logical_ir::copy_talvo_to_user::create(bridge_.lookup_memory(memory), start, count, dest);
     const auto result = operation->make_future();
@@ -83,14 +83,13 @@ void talvo_singleton::talvo_abi_async_read_memory(talvo_abi_memory_s* memory, st
 void talvo_singleton::talvo_abi_async_write_memory(talvo_abi_memory_s* memory, std::uint64_t start,
                                                    std::uint64_t count, const void* src,
                                                    talvo_abi_future_s** future) {
-    if (future == nullptr)
-        throw std::invalid_argument(
-            "talvo_abi_async_write_memory: future argument is NULL, but expected a memory "
-            "location to store the returned future object.");
-    if (src == nullptr)
-        throw std::invalid_argument(
-            "talvo_abi_async_write_memory: src argument is NULL, but expected a memory location "
-            "to read memory contents.");
+    require_argument(future,
+                     "talvo_abi_async_write_memory: future argument is NULL, but expected a memory "
+                     "location to store the returned future object.");
+    require_argument(
+        src,
+        "talvo_abi_async_write_memory: src argument is NULL, but expected a memory location "
+        "to read memory contents.");
     const auto operation =
         logical_ir::copy_user_to_talvo::create(bridge_.lookup_memory(memory), start, count, src);
     const auto result = operation->make_future();
@@ -101,10 +100,10 @@ void talvo_singleton::talvo_abi_async_write_memory(talvo_abi_memory_s* memory, s
 void talvo_singleton::talvo_abi_wait_future(talvo_abi_future_s* future,
                                             std::int64_t* future_error_code,
                                             talvo_abi_error_s** future_error) {
-    if (future_error_code == nullptr)
-        throw std::invalid_argument(
-            "talvo_abi_wait_future: The argument future_error_code is NULL and a memory location "
-            "to return an error code is required.");
+    require_argument(
+        future_error_code,
+        "talvo_abi_wait_future: The argument future_error_code is NULL and a memory location "
+        "to return an error code is required.");
     const auto operation = bridge_.lookup_future(future)->get_operation();
     scheduler_->before_wait(operation);
     while (!operation->is_complete())

@@ -11,6 +11,7 @@
 #include "opencl/opencl_1_2/device_discovery.h"
 #include "opencl/opencl_2_0/device_discovery.h"
 #include "opencl_layer_child.h"
+#include "properties/element_text.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -80,7 +81,9 @@ void expect_friendly_texts(const char* presented, const std::string& name, const
                           "summary: " + device->friendly_summary());
             checks.expect(device->friendly_short_description() == expected,
                           "short description: " + device->friendly_short_description());
-            checks.expect(device->get_child_names({"ROOT"}).empty(), "no property tree yet");
+            const auto node = device->get_property({"ROOT", "FRIENDLY_SUMMARY"});
+            checks.expect(node->num_elements() == 1 && element_string_at(*node, 0) == expected,
+                          "the tree's summary");
         }
         return checks.exit_status();
     });

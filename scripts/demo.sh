@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the demo on this machine's OpenCL devices, through
-# the OpenCL test layer that presents PoCL (OpenCL 3.0) as OpenCL 1.2.
+# Installs what is missing, builds, and runs the demo (a kernel through the runtime's C interface
+# on every device it serves), through the OpenCL test layer that presents PoCL (OpenCL 3.0) as
+# OpenCL 1.2.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"

@@ -119,16 +119,14 @@ void talvo_singleton::initialize() {
 
 talvo_singleton::~talvo_singleton() {
     bridge_.report_leaks();
+    // The memory the scheduler still tracks holds its devices: it goes first, so a device's
+    // count below shows only what the application left behind.
+    scheduler_.reset();
     log_info("Releasing devices....");
     for (std::size_t position = 0; position < devices_.size(); ++position) {
         const std::shared_ptr<library_device>& device = devices_[position];
         log_counts(false, "Releasing device %" PRIu64 " of %" PRIu64 ".", position + 1,
                    devices_.size());
-        if (device.use_count() != 1)
-            log_counts(true,
-                       "Current internal reference count of device %" PRIu64 " is %" PRIu64
-                       ", but we expected a reference count of 1.",
-                       position, device.use_count());
         if (device == nullptr)
             continue;
         // Each device alone: one failing shutdown must not leave the later workers running
@@ -140,6 +138,16 @@ talvo_singleton::~talvo_singleton() {
         } catch (...) {
             log_error("Failed to shut down a device.");
         }
+    }
+    // Counted once every worker has stopped: a worker lets go of the commands of its last run
+    // only after their request has completed, so a count taken earlier may still include them.
+    for (std::size_t position = 0; position < devices_.size(); ++position) {
+        const std::shared_ptr<library_device>& device = devices_[position];
+        if (device.use_count() != 1)
+            log_counts(true,
+                       "Current internal reference count of device %" PRIu64 " is %" PRIu64
+                       ", but we expected a reference count of 1.",
+                       position, device.use_count());
     }
     log_info("Device release complete.");
     log_info("TALVO has shutdown.");

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -173,15 +175,33 @@ TEST(TalvoSingletonTest, ExitReportsALeakedProgramAndStillReleasesEveryDevice) {
     const std::string log = talvo_log(child);
     EXPECT_EQ(log.find("User reference count of program 0x"),
               log.rfind("User reference count of program 0x"));
-    // The report drops the registry's share of the program, the device's last holder but the
-    // device list, so the device goes as expected.
-    EXPECT_TRUE(logged_in_order(
-        log, {"User reference count of program 0x", "Releasing devices....",
-              "Releasing device 1 of 1.", "Device release complete.", "TALVO has shutdown."}));
-    EXPECT_FALSE(contains(log, "Current internal reference count")) << log;
     EXPECT_TRUE(contains(log, "User reference count of program 0x")) << log;
     EXPECT_FALSE(contains(log, "User reference count of device"));
+    // The report drops the leaked program, so nothing holds the device any more.
+    EXPECT_TRUE(logged_in_order(log, {"Releasing devices....", "Releasing device 1 of 1.",
+                                      "Device release complete.", "TALVO has shutdown."}));
+    EXPECT_FALSE(contains(log, "Current internal reference count of device")) << log;
     EXPECT_TRUE(contains(norvel::test::read_file(calls), "clReleaseContext "));
+}
+
+TEST(TalvoSingletonTest, ExitWarnsAboutADeviceStillHeldElsewhere) {
+    layer_child child;
+    child.config().present_all("1.2");
+    log_to_file(child);
+    const auto result = child.run([] {
+        // A holder the library knows nothing of, never destroyed (still reachable, no leak).
+        alignas(std::shared_ptr<library_device>) static unsigned char
+            holder[sizeof(std::shared_ptr<library_device>)];
+        new (holder) std::shared_ptr<library_device>(get_talvo_singleton().devices().front());
+        return 0;
+    });
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    const std::string log = talvo_log(child);
+    EXPECT_TRUE(logged_in_order(log, {"Releasing device 1 of 1.",
+                                      "Current internal reference count of device 0 is 2, but we "
+                                      "expected a reference count of 1.",
+                                      "Device release complete.", "TALVO has shutdown."}))
+        << log;
 }
 
 TEST(TalvoSingletonTest, AFailingDeviceShutdownStopsNoOtherDevice) {

@@ -1,0 +1,77 @@
+#include "interface/launch_range.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace norvel::talvo::library {
+namespace {
+
+// At least the requested size and the local size, and a whole number of work-groups, since a
+// device refuses a global size that the local size does not divide.
+std::uint64_t round_up_to_local(std::uint64_t requested, std::uint64_t local) {
+    const std::uint64_t size = std::max(requested, local);
+    if (local == 0 || size % local == 0)
+        return size;
+    return (size / local + 1) * local;
+}
+
+launch_triple words_from(const talvo_abi_launch_range_s& range, int first) {
+    return {range.words[first], range.words[first + 1], range.words[first + 2]};
+}
+
+}  // namespace
+
+launch_geometry compute_launch(const talvo_abi_launch_range_s& range,
+                               const launch_questions& kernel) {
+    const std::uint64_t* w = range.words;
+    launch_geometry launch;
+    switch (w[0]) {
+    case TALVO_ABI_LAUNCH_EXPLICIT:
+        launch.work_dimension = w[1];
+        launch.global_offset = words_from(range, 2);
+        launch.global_size = words_from(range, 5);
+        launch.local_size = words_from(range, 8);
+        break;
+    case TALVO_ABI_LAUNCH_MINIMUM_GLOBAL_SIZE:
+        launch.work_dimension = w[1];
+        launch.local_size = kernel.suggested_local_size(w[1]);
+        for (int i = 0; i < 3; ++i)
+            launch.global_size[i] = round_up_to_local(w[2 + i], launch.local_size[i]);
+        break;
+    case TALVO_ABI_LAUNCH_WORK_GROUPS: {
+        const std::uint64_t local = kernel.suggested_local_size(1)[0];
+        launch.work_dimension = 1;
+        launch.local_size = {local, 1, 1};
+        launch.global_size = {local * w[1], 1, 1};
+        break;
+    }
+    case TALVO_ABI_LAUNCH_WORK_GROUPS_WITH_LOCAL_SIZE:
+        launch.work_dimension = w[1];
+        launch.local_size = words_from(range, 3);
+        for (int i = 0; i < 3; ++i)
+            launch.global_size[i] = w[2] * launch.local_size[i];
+        break;
+    case TALVO_ABI_LAUNCH_WORK_GROUPS_PER_COMPUTE_UNIT: {
+        const std::uint64_t units = kernel.max_compute_units();
+        const std::uint64_t local = kernel.suggested_local_size(1)[0];
+        launch.work_dimension = 1;
+        launch.local_size = {local, 1, 1};
+        launch.global_size = {local * w[1] * units, 1, 1};
+        break;
+    }
+    case TALVO_ABI_LAUNCH_ONE_WORK_GROUP_PER_COMPUTE_UNIT: {
+        const std::uint64_t units = kernel.max_compute_units();
+        launch.work_dimension = w[1];
+        launch.local_size = words_from(range, 3);
+        for (int i = 0; i < 3; ++i)
+            launch.global_size[i] = units * launch.local_size[i];
+        break;
+    }
+    default:
+        throw std::invalid_argument(
+            "talvo_abi_kernel_call: Unknown launch type provided in the launch range argument.");
+    }
+    return launch;
+}
+
+}  // namespace norvel::talvo::library

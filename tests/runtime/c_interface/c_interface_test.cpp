@@ -1,0 +1,434 @@
+// The C interface's failures, through the C functions alone, on PoCL presented as OpenCL 1.2:
+// argument checks and unknown handles, futures waited twice or abandoned, failures while the
+// work runs, and a failed build. Each case runs in a child process, which must leave no handle
+// behind at exit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "child_checks.h"
+#include "interface/talvo_abi.h"
+#include "opencl_layer_child.h"
+
+namespace {
+
+using norvel::test::child_checks;
+
+constexpr std::uint64_t uint32_type = 7;
+constexpr std::uint64_t float_type = 12;
+constexpr std::uint64_t source_ir = 1;
+
+const char* const kernels =
+    "__kernel void add_amount(__global uint* data, uint amount) {\n"
+    "    data[get_global_id(0)] += amount;\n"
+    "}\n";
+
+// What an error object says: its EXCEPTION_TYPE and EXCEPTION_MESSAGE.
+struct error_text {
+    std::uint64_t type = 0;
+    std::string message;
+};
+
+std::string child_string(talvo_abi_property_s* parent, const char* name) {
+    talvo_abi_property_s* child = nullptr;
+    std::string text = "<no such child>";
+    if (talvo_abi_get_child_property_by_name(nullptr, parent, name, &child, nullptr) == 0 &&
+        child != nullptr && child->num_elements == 1)
+        text = static_cast<const char* const*>(child->data)[0];
+    talvo_abi_free_property(nullptr, child);
+    return text;
+}
+
+std::uint64_t child_number(talvo_abi_property_s* parent, const char* name) {
+    talvo_abi_property_s* child = nullptr;
+    std::uint64_t number = 0;
+    if (talvo_abi_get_child_property_by_name(nullptr, parent, name, &child, nullptr) == 0 &&
+        child != nullptr && child->num_elements == 1)
+        std::memcpy(&number, child->data, sizeof number);
+    talvo_abi_free_property(nullptr, child);
+    return number;
+}
+
+// Reads the error object and frees it.
+error_text read_error(talvo_abi_error_s* error) {
+    error_text text;
+    talvo_abi_property_s* root = nullptr;
+    if (error != nullptr &&
+        talvo_abi_get_error_root_property(nullptr, error, &root, nullptr) == 0) {
+        text.type = child_number(root, "EXCEPTION_TYPE");
+        text.message = child_string(root, "EXCEPTION_MESSAGE");
+    }
+    talvo_abi_free_property(nullptr, root);
+    talvo_abi_free_error(nullptr, error);
+    return text;
+}
+
+// One device, a program of the kernels and its kernel, a uint32 and a float memory object of
+// 16 elements each; released when the scene goes.
+struct scene {
+    talvo_abi_device_array_s* devices = nullptr;
+    talvo_abi_build_result_s* build = nullptr;
+    talvo_abi_kernel_s* kernel = nullptr;
+    talvo_abi_memory_s* numbers = nullptr;
+    talvo_abi_memory_s* floats = nullptr;
+
+    explicit scene(child_checks& checks) {
+        checks.expect(talvo_abi_get_devices(nullptr, &devices, nullptr) == 0 && devices->count == 1,
+                      "one device");
+        checks.expect(
+            talvo_abi_load_device_ir(nullptr, device(), nullptr, source_ir, kernels,
+                                     std::strlen(kernels), "", "kernels", &build, nullptr) == 0 &&
+                build->success == 1,
+            "the kernels build");
+        checks.expect(
+            talvo_abi_get_kernel(nullptr, build->program, "add_amount", &kernel, nullptr) == 0,
+            "the kernel");
+        checks.expect(talvo_abi_memory_allocate_typed(nullptr, "numbers", uint32_type, 16, &numbers,
+                                                      nullptr) == 0,
+                      "numbers");
+        checks.expect(talvo_abi_memory_allocate_typed(nullptr, "floats", float_type, 16, &floats,
+                                                      nullptr) == 0,
+                      "floats");
+    }
+    ~scene() {
+        talvo_abi_release_memory(nullptr, floats);
+        talvo_abi_release_memory(nullptr, numbers);
+        talvo_abi_release_kernel(nullptr, kernel);
+        talvo_abi_release_program(nullptr, build->program);
+        talvo_abi_free_build_result(nullptr, build);
+        talvo_abi_release_device(nullptr, device());
+        talvo_abi_free_device_array(nullptr, devices);
+    }
+    scene(const scene&) = delete;
+    scene& operator=(const scene&) = delete;
+
+    talvo_abi_device_s* device() const { return devices->devices[0]; }
+};
+
+// Runs the body on a scene in a child process on PoCL presented as 1.2, logging to a file, and
+// expects every check to hold and the exit report to name no handle.
+void run_scene(const std::function<void(child_checks&, scene&)>& body) {
+    norvel::test::layer_child child;
+    child.config().present_all("1.2");
+    child.set("TALVO_LOG_TARGET", "file").set("TALVO_LOG_LEVEL", "warn");
+    const norvel::test::child_result result = child.run([&] {
+        child_checks checks;
+        {
+            scene objects(checks);
+            body(checks, objects);
+        }
+        return checks.exit_status();
+    });
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    const std::string log = norvel::test::read_file(child.directory() + "/talvo.log");
+    EXPECT_EQ(log.find("was not destroyed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("but expected a count of 0"), std::string::npos) << log;
+}
+
+// A status call given a place for its error object.
+using status_call = std::function<talvo_abi_status(talvo_abi_error_s**)>;
+
+void expect_failure(child_checks& checks, const std::string& what, const status_call& call,
+                    talvo_abi_status status, std::uint64_t type, const std::string& message) {
+    talvo_abi_error_s* error = nullptr;
+    const talvo_abi_status returned = call(&error);
+    const error_text text = read_error(error);
+    checks.expect(returned == status, what + ": status " + std::to_string(returned));
+    checks.expect(text.type == type, what + ": type " + std::to_string(text.type));
+    checks.expect(text.message == message, what + ": \"" + text.message + "\"");
+}
+
+struct bad_input {
+    const char* what;
+    status_call call;
+    talvo_abi_status status;
+    std::uint64_t type;  // 1 logic_error, 2 invalid_argument, 5 runtime_error
+    const char* message;
+};
+
+constexpr const char* lookup_failed = "Lookup of internal type map failed.";
+
+talvo_abi_launch_range_s launch_of_kind(std::uint64_t kind) {
+    talvo_abi_launch_range_s range{};
+    range.words[0] = kind;
+    range.words[1] = 1;
+    range.words[2] = 1;
+    range.words[3] = 16;
+    range.words[4] = 1;
+    range.words[5] = 1;
+    return range;
+}
+
+TEST(CInterfaceTest, BadInputGivesItsStatusAndErrorObject) {
+    run_scene([](child_checks& checks, scene& s) {
+        const std::uint32_t value = 1;
+        std::uint32_t buffer[16] = {};
+        talvo_abi_memory_s* memory = nullptr;
+        talvo_abi_future_s* future = nullptr;
+        long code = 0;
+        const talvo_abi_launch_range_s one_group = launch_of_kind(TALVO_ABI_LAUNCH_EXPLICIT);
+        const talvo_abi_kernel_argument_s unknown_kind[] = {{4, 0, 0}};
+        const talvo_abi_ir_header_s header_kind_3 = {3, nullptr, 0};
+        const bad_input cases[] = {
+            {"allocate without a result",
+             [&](auto e) {
+                 return talvo_abi_memory_allocate_typed(nullptr, "", uint32_type, 4, nullptr, e);
+             },
+             -3, 2,
+             "talvo_abi_memory_allocate_typed: allocation result argument is NULL, but expected "
+             "a memory location to return the memory object."},
+            {"allocate data type 0",
+             [&](auto e) { return talvo_abi_memory_allocate_typed(nullptr, "", 0, 4, &memory, e); },
+             -4, 5, "Unknown data type."},
+            {"allocate data type 69",
+             [&](auto e) {
+                 return talvo_abi_memory_allocate_typed(nullptr, "", 69, 4, &memory, e);
+             },
+             -4, 5, "Unknown data type."},
+            {"fill without a value",
+             [&](auto e) { return talvo_abi_fill_memory(nullptr, s.numbers, nullptr, 0, 1, e); },
+             -3, 2,
+             "talvo_abi_fill_memory: value argument is NULL, but expected a memory location that "
+             "contains a value to write."},
+            {"fill an unknown handle",
+             [&](auto e) { return talvo_abi_fill_memory(nullptr, nullptr, &value, 0, 1, e); }, -4,
+             5, lookup_failed},
+            {"copy between data types",
+             [&](auto e) {
+                 return talvo_abi_copy_memory(nullptr, s.numbers, 0, s.floats, 0, 1, e);
+             },
+             -3, 1, "Cannot copy between memory objects with different types."},
+            {"read without a future",
+             [&](auto e) {
+                 return talvo_abi_async_read_memory(nullptr, s.numbers, 0, 1, buffer, nullptr, e);
+             },
+             -3, 2,
+             "talvo_abi_async_read_memory: future argument is NULL, but expected a memory "
+             "location to store the returned future object."},
+            {"read without a destination",
+             [&](auto e) {
+                 return talvo_abi_async_read_memory(nullptr, s.numbers, 0, 1, nullptr, &future, e);
+             },
+             -3, 2,
+             "talvo_abi_async_read_memory: dest argument is NULL, but expected a memory location "
+             "to write memory contents."},
+            {"write without a future",
+             [&](auto e) {
+                 return talvo_abi_async_write_memory(nullptr, s.numbers, 0, 1, buffer, nullptr, e);
+             },
+             -3, 2,
+             "talvo_abi_async_write_memory: future argument is NULL, but expected a memory "
+             "location to store the returned future object."},
+            {"write without a source",
+             [&](auto e) {
+                 return talvo_abi_async_write_memory(nullptr, s.numbers, 0, 1, nullptr, &future, e);
+             },
+             -3, 2,
+             "talvo_abi_async_write_memory: src argument is NULL, but expected a memory location "
+             "to read memory contents."},
+            {"read an unknown handle",
+             [&](auto e) {
+                 return talvo_abi_async_read_memory(nullptr, nullptr, 0, 1, buffer, &future, e);
+             },
+             -4, 5, lookup_failed},
+            {"wait without a place for the code",
+             [&](auto e) { return talvo_abi_wait_future(nullptr, nullptr, nullptr, nullptr, e); },
+             -3, 2,
+             "talvo_abi_wait_future: The argument future_error_code is NULL and a memory location "
+             "to return an error code is required."},
+            {"wait on an unknown future",
+             [&](auto e) { return talvo_abi_wait_future(nullptr, nullptr, &code, nullptr, e); }, -4,
+             5, lookup_failed},
+            {"call without an argument array",
+             [&](auto e) {
+                 return talvo_abi_kernel_call(nullptr, s.kernel, nullptr, 2, &one_group, e);
+             },
+             -3, 2,
+             "talvo_abi_kernel_call: argument array is NULL but number of arguments is not zero."},
+            {"call without a launch range",
+             [&](auto e) {
+                 return talvo_abi_kernel_call(nullptr, s.kernel, nullptr, 0, nullptr, e);
+             },
+             -3, 2,
+             "talvo_abi_kernel_call: launch range is NULL, so there is no way to execute the "
+             "kernel."},
+            {"call with launch kind 0",
+             [&](auto e) {
+                 const auto range = launch_of_kind(0);
+                 return talvo_abi_kernel_call(nullptr, s.kernel, nullptr, 0, &range, e);
+             },
+             -3, 2,
+             "talvo_abi_kernel_call: Unknown launch type provided in the launch range argument."},
+            {"call with launch kind 7",
+             [&](auto e) {
+                 const auto range = launch_of_kind(7);
+                 return talvo_abi_kernel_call(nullptr, s.kernel, nullptr, 0, &range, e);
+             },
+             -3, 2,
+             "talvo_abi_kernel_call: Unknown launch type provided in the launch range argument."},
+            {"call an unknown kernel",
+             [&](auto e) {
+                 return talvo_abi_kernel_call(nullptr, nullptr, nullptr, 0, &one_group, e);
+             },
+             -4, 5, lookup_failed},
+            {"call with argument kind 4",
+             [&](auto e) {
+                 return talvo_abi_kernel_call(nullptr, s.kernel, unknown_kind, 1, &one_group, e);
+             },
+             -4, 5, "Unsupported argument type."},
+            {"load IR type 0",
+             [&](auto e) {
+                 talvo_abi_build_result_s* result = nullptr;
+                 return talvo_abi_load_device_ir(nullptr, s.device(), nullptr, 0, kernels, 1, "",
+                                                 nullptr, &result, e);
+             },
+             -4, 5, "Unknown IR type."},
+            {"load IR type 10",
+             [&](auto e) {
+                 talvo_abi_build_result_s* result = nullptr;
+                 return talvo_abi_load_device_ir(nullptr, s.device(), nullptr, 10, kernels, 1, "",
+                                                 nullptr, &result, e);
+             },
+             -4, 5, "Unknown IR type."},
+            {"load with IR header kind 3",
+             [&](auto e) {
+                 talvo_abi_build_result_s* result = nullptr;
+                 return talvo_abi_load_device_ir(nullptr, s.device(), &header_kind_3, source_ir,
+                                                 kernels, 1, "", nullptr, &result, e);
+             },
+             -3, 1, "Unknown IR header type."},
+        };
+        for (const bad_input& c : cases)
+            expect_failure(checks, c.what, c.call, c.status, c.type, c.message);
+        checks.expect(memory == nullptr && future == nullptr, "no handle handed out");
+
+        // Without a place for the error object the status still comes back, and the object
+        // is not left registered (the exit report shows it).
+        checks.expect(talvo_abi_memory_allocate_typed(nullptr, "", 0, 4, &memory, nullptr) == -4,
+                      "a NULL error pointer");
+    });
+}
+
+TEST(CInterfaceTest, AFutureIsConsumedByItsWaitOrByAbandoning) {
+    run_scene([](child_checks& checks, scene& s) {
+        std::uint32_t values[16] = {};
+        long code = -100;
+        talvo_abi_error_s* error = nullptr;
+        talvo_abi_future_s* waited = nullptr;
+        talvo_abi_future_s* abandoned = nullptr;
+        checks.expect(
+            talvo_abi_async_write_memory(nullptr, s.numbers, 0, 16, values, &waited, nullptr) == 0,
+            "write");
+        checks.expect(talvo_abi_wait_future(nullptr, waited, &code, &error, nullptr) == 0 &&
+                          code == 0 && error == nullptr,
+                      "first wait");
+        expect_failure(
+            checks, "second wait",
+            [&](auto e) { return talvo_abi_wait_future(nullptr, waited, &code, &error, e); }, -4, 5,
+            lookup_failed);
+
+        checks.expect(talvo_abi_async_read_memory(nullptr, s.numbers, 0, 16, values, &abandoned,
+                                                  nullptr) == 0,
+                      "read");
+        talvo_abi_abandon_future(nullptr, abandoned);
+        talvo_abi_abandon_future(nullptr, abandoned);  // logged, nothing else
+        expect_failure(
+            checks, "wait after abandoning",
+            [&](auto e) { return talvo_abi_wait_future(nullptr, abandoned, &code, &error, e); }, -4,
+            5, lookup_failed);
+    });
+}
+
+TEST(CInterfaceTest, FailuresWhileTheWorkRunsAreReported) {
+    run_scene([](child_checks& checks, scene& s) {
+        std::uint32_t values[16] = {};
+        const std::uint32_t value = 5;
+        long code = 0;
+        talvo_abi_error_s* error = nullptr;
+        talvo_abi_future_s* future = nullptr;
+
+        // A read past the end: the request returns its future, the wait reports the failure.
+        checks.expect(
+            talvo_abi_async_read_memory(nullptr, s.numbers, 10, 10, values, &future, nullptr) == 0,
+            "read past the end returns");
+        checks.expect(talvo_abi_wait_future(nullptr, future, &code, &error, nullptr) == 0,
+                      "the wait itself succeeds");
+        const error_text read_error_text = read_error(error);
+        checks.expect(code != 0 && !read_error_text.message.empty(),
+                      "the future reports: " + std::to_string(code));
+        // The same without a place for the error object: the code still arrives.
+        checks.expect(
+            talvo_abi_async_read_memory(nullptr, s.numbers, 10, 10, values, &future, nullptr) == 0,
+            "second read");
+        code = 0;
+        checks.expect(
+            talvo_abi_wait_future(nullptr, future, &code, nullptr, nullptr) == 0 && code != 0,
+            "code without error object");
+
+        // Requests without a future report their own failures.
+        talvo_abi_error_s* fill_error = nullptr;
+        checks.expect(talvo_abi_fill_memory(nullptr, s.numbers, &value, 10, 10, &fill_error) != 0,
+                      "a fill past the end fails");
+        checks.expect(!read_error(fill_error).message.empty(), "with an error object");
+        talvo_abi_memory_s* other = nullptr;
+        checks.expect(
+            talvo_abi_memory_allocate_typed(nullptr, "other", uint32_type, 4, &other, nullptr) == 0,
+            "a second object");
+        talvo_abi_error_s* copy_error = nullptr;
+        checks.expect(talvo_abi_copy_memory(nullptr, s.numbers, 0, other, 0, 16, &copy_error) != 0,
+                      "a copy past the end fails");
+        checks.expect(!read_error(copy_error).message.empty(), "with an error object");
+        talvo_abi_release_memory(nullptr, other);
+
+        // A kernel call missing an argument fails on the device with the binding's text.
+        const talvo_abi_kernel_argument_s memory_only[] = {
+            {TALVO_ABI_KERNEL_ARGUMENT_MEMORY, reinterpret_cast<std::uintptr_t>(s.numbers), 0}};
+        const talvo_abi_launch_range_s range = launch_of_kind(TALVO_ABI_LAUNCH_EXPLICIT);
+        expect_failure(
+            checks, "a missing kernel argument",
+            [&](auto e) {
+                return talvo_abi_kernel_call(nullptr, s.kernel, memory_only, 1, &range, e);
+            },
+            -4, 7, "Kernel argument values are not specified, or memory region doesn't match.");
+
+        // An allocation too large to make registers no handle.
+        talvo_abi_memory_s* huge = nullptr;
+        talvo_abi_error_s* huge_error = nullptr;
+        checks.expect(
+            talvo_abi_memory_allocate_typed(nullptr, "huge", uint32_type, std::uint64_t{1} << 62,
+                                            &huge, &huge_error) != 0,
+            "a huge allocation fails");
+        talvo_abi_free_error(nullptr, huge_error);
+        checks.expect(huge == nullptr, "and hands out no handle");
+    });
+}
+
+TEST(CInterfaceTest, AFailedBuildGivesItsLogAndNoKernel) {
+    run_scene([](child_checks& checks, scene& s) {
+        const char* broken = "__kernel void broken(__global uint* a) { a[0] = ; }";
+        talvo_abi_build_result_s* result = nullptr;
+        checks.expect(
+            talvo_abi_load_device_ir(nullptr, s.device(), nullptr, source_ir, broken,
+                                     std::strlen(broken), "", "broken", &result, nullptr) == 0,
+            "the load succeeds");
+        if (result == nullptr)
+            return;
+        checks.expect(result->success == 0, "the build does not");
+        checks.expect(result->build_log != nullptr && std::strlen(result->build_log) > 0,
+                      "with a log");
+        talvo_abi_kernel_s* kernel = nullptr;
+        talvo_abi_error_s* error = nullptr;
+        checks.expect(
+            talvo_abi_get_kernel(nullptr, result->program, "broken", &kernel, &error) == -3,
+            "no kernel");
+        talvo_abi_free_error(nullptr, error);
+        talvo_abi_release_program(nullptr, result->program);
+        talvo_abi_free_build_result(nullptr, result);
+    });
+}
+
+}  // namespace

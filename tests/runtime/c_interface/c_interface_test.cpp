@@ -351,7 +351,16 @@ TEST(CInterfaceTest, FailuresWhileTheWorkRunsAreReported) {
         talvo_abi_error_s* error = nullptr;
         talvo_abi_future_s* future = nullptr;
 
-        // A read past the end: the request returns its future, the wait reports the failure.
+        // The data moves to the device with a kernel call; a read past its end there returns
+        // its future, and the wait reports the failure.
+        const std::uint32_t amount = 1;
+        const talvo_abi_kernel_argument_s both[] = {
+            {TALVO_ABI_KERNEL_ARGUMENT_MEMORY, reinterpret_cast<std::uintptr_t>(s.numbers), 0},
+            {TALVO_ABI_KERNEL_ARGUMENT_VALUE, uint32_type,
+             reinterpret_cast<std::uintptr_t>(&amount)}};
+        const talvo_abi_launch_range_s sixteen = launch_of_kind(TALVO_ABI_LAUNCH_EXPLICIT);
+        checks.expect(talvo_abi_kernel_call(nullptr, s.kernel, both, 2, &sixteen, nullptr) == 0,
+                      "the kernel call moving the data");
         checks.expect(
             talvo_abi_async_read_memory(nullptr, s.numbers, 10, 10, values, &future, nullptr) == 0,
             "read past the end returns");

@@ -160,10 +160,12 @@ TEST(TalvoSingletonTest, ExitReportsALeakedProgramAndStillReleasesEveryDevice) {
         library.talvo_abi_load_device_ir(devices->devices[0], nullptr, 1, source, sizeof source - 1,
                                          "", "leaked", &built);
         const bool success = built->success == 1;
+        // Held to the end and never released, as by an application that forgets it.
+        static talvo_abi_program_s* const leaked = built->program;
         library.talvo_abi_release_device(devices->devices[0]);
         library.talvo_abi_free_device_array(devices);
         library.talvo_abi_free_build_result(built);
-        return success ? 0 : 2;  // the program handle is never released
+        return success && leaked != nullptr ? 0 : 2;
     });
     ASSERT_EQ(result.exit_status, 0) << result.output;
     const std::string log = talvo_log(child);

@@ -1,6 +1,6 @@
 // Kernel launches of every OpenCL version through dispatch on initialised devices on PoCL:
-// allocate, launch, copy out and free in one request; the arguments as OpenCL receives them;
-// launches OpenCL or the command refuses fail their request while the process goes on.
+// allocate, copy in, launch, copy out and free in one request; the arguments as OpenCL receives
+// them; launches OpenCL or the command refuses fail their request while the process goes on.
 #include <gtest/gtest.h>
 
 #include <CL/cl.h>
@@ -70,8 +70,8 @@ protected:
         in_child(body, [](norvel::test::opencl_layer_config&) {});
     }
 
-    // Allocates 16 elements, launches the kernel with the arguments (the buffer first when
-    // `with_buffer`), copies them out and frees them; the request's error, or "".
+    // Allocates 16 elements, copies `out` in, launches the kernel with the arguments (the buffer
+    // first when `with_buffer`), copies them back out and frees them; the request's error, or "".
     static std::string run_kernel(const std::shared_ptr<library_device>& device,
                                   const std::shared_ptr<library_kernel>& kernel,
                                   std::vector<std::uint32_t>& out,
@@ -80,6 +80,8 @@ protected:
                                   bool with_buffer = true, const launch& global = {16, 1, 1}) {
         chain_request request;
         auto memory = request.allocate(device, 16);
+        request.add(physical_ir::copy_host_to_device::create(request.logical, host_view(out),
+                                                             memory, 0, 0, 16));
         if (with_buffer)
             arguments.insert(arguments.begin(), buffer_argument(memory));
         request.add(physical_ir::kernel::create(request.logical, device, kernel,
@@ -112,7 +114,7 @@ TYPED_TEST(LaunchTest, AKernelWritesItsValuesAndEveryBufferIsReleased) {
             calls_named("clCreateBuffer").size() == calls_named("clReleaseMemObject").size(),
             "every buffer released");
 
-        out.assign(16, 0);
+        out.assign(16, 9);
         // Work-items 4 to 15: the offset keeps them inside the 16 elements.
         const std::string offset_error =
             TestFixture::run_kernel(device, program->get_kernel("k"), out, {value_argument(7)},
@@ -121,7 +123,8 @@ TYPED_TEST(LaunchTest, AKernelWritesItsValuesAndEveryBufferIsReleased) {
             checks.expect(offset_error == "OpenCL 1.0 supports an offset of (0,0,0) only.",
                           "1.0 refuses an offset: " + offset_error);
         else
-            checks.expect(offset_error.empty() && out[4] == 11, "the offset reaches OpenCL");
+            checks.expect(offset_error.empty() && out[3] == 9 && out[4] == 11,
+                          "the offset reaches OpenCL; the elements before it keep what came in");
     });
 }
 

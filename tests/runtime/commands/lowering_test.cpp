@@ -118,12 +118,28 @@ TEST(LoweringTest, EveryKindBecomesItsSequenceWithTheOperationAsParent) {
         const auto fill = physical_ir::fill_on_device::create(at.logical, memory, value, 1, 2);
         physical_dag graph;
         graph.insert_node(fill);
+        std::vector<std::shared_ptr<device_command>> fill_sequence;
         const command_dag commands = version.lower(graph, [&](auto, const auto& made) {
             EXPECT_EQ(made.size(), version.fill_commands);
             for (const auto& command : made)
                 EXPECT_EQ(command->get_physical_operation(), fill);
+            fill_sequence.assign(made.begin(), made.end());
         });
         EXPECT_EQ(commands.nodes().size(), version.fill_commands);
+        if (fill_sequence.size() == 3) {
+            // Without an OpenCL fill: a host step filling staging memory, its copy to the
+            // device, a host step releasing it, one after the other.
+            const auto is_host_step = [&](std::size_t i) {
+                return dynamic_cast<device_ir::host_function_call*>(fill_sequence[i].get()) !=
+                       nullptr;
+            };
+            EXPECT_TRUE(is_host_step(0) && is_host_step(2));
+            EXPECT_NE(fill_sequence[1]->to_string().find("copy_host_to_device"), std::string::npos)
+                << fill_sequence[1]->to_string();
+            for (std::size_t i = 0; i < 2; ++i)
+                EXPECT_EQ(commands.successors(fill_sequence[i]),
+                          std::vector<std::shared_ptr<device_command>>{fill_sequence[i + 1]});
+        }
     }
     EXPECT_EQ(at.device->live_allocations, 0) << "lowering allocates nothing";
 }

@@ -35,6 +35,14 @@ int count_of(const std::vector<std::string>& calls, const std::string& function)
     return count;
 }
 
+// A device whose default device queue the test reads.
+template <typename Traits>
+class inspected_device final : public opencl_version_device<Traits> {
+public:
+    using opencl_version_device<Traits>::opencl_version_device;
+    const auto& default_device_queue() const { return this->default_device_queue_; }
+};
+
 template <typename Version>
 class DeviceLifecycleTest : public ::testing::Test {};
 TYPED_TEST_SUITE(DeviceLifecycleTest, all_versions);
@@ -45,7 +53,8 @@ TYPED_TEST(DeviceLifecycleTest, StartsAndStopsWithItsLogLines) {
     child.set("TALVO_LOG_LEVEL", "info").set("TALVO_LOG_TARGET", "file");
     const std::string talvo_log = child.directory() + "/talvo.log";
     constexpr int version = TypeParam::index;
-    run_with_device<TypeParam>(
+    using device_type = inspected_device<typename TypeParam::traits>;
+    run_with_device<TypeParam, device_type>(
         child, [&](norvel::test::child_checks& checks, std::shared_ptr<library_device> device) {
             checks.expect(device->get_builtin_program() == nullptr, "no builtin program before");
             std::size_t mark = 0;
@@ -73,6 +82,15 @@ TYPED_TEST(DeviceLifecycleTest, StartsAndStopsWithItsLogLines) {
             const int queues = count_of(calls, "clCreateCommandQueue") +
                                count_of(calls, "clCreateCommandQueueWithProperties");
             checks.expect(queues == (version >= quarn::generic::v2_0 ? 2 : 1), "the queues");
+            if constexpr (version >= quarn::generic::v2_0) {
+                // PoCL prefers a size of 0; the layer's inert queue answers what it was given.
+                const auto& inspected = static_cast<const device_type&>(*device);
+                const auto& queue = inspected.default_device_queue();
+                checks.expect(queue != nullptr && queue->is_default() &&
+                                  !queue->profiling_enabled() && queue->device_queue_size() == 0 &&
+                                  inspected.device_wrapper().queue_on_device_preferred_size() == 0,
+                              "the default device queue, of the preferred size 0, no profiling");
+            }
             checks.expect(device->endian_little(), "PoCL is little-endian");
 
             std::size_t again = 0;
@@ -88,9 +106,11 @@ TYPED_TEST(DeviceLifecycleTest, StartsAndStopsWithItsLogLines) {
 
     // The host queue of 1.x is in order, without profiling.
     if (version <= quarn::generic::v1_2) {
-        for (const auto& call : norvel::test::read_call_log(log))
-            if (call.function == "clCreateCommandQueue")
+        for (const auto& call : norvel::test::read_call_log(log)) {
+            if (call.function == "clCreateCommandQueue") {
                 EXPECT_EQ(call.arguments.at(2), 0u) << "queue properties";
+            }
+        }
     }
 
     const std::string text = file_text(talvo_log);

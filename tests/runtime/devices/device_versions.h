@@ -41,7 +41,8 @@ using all_versions =
     ::testing::Types<version_1_0, version_1_1, version_1_2, version_2_0, version_2_1, version_2_2>;
 
 // Runs the body in a child where PoCL is presented at the version; the child's checks decide.
-template <typename Version>
+// The device is of the version's class, or of a test's class derived from its base.
+template <typename Version, typename Device = typename Version::device>
 void run_with_device(
     norvel::test::layer_child& child,
     const std::function<void(norvel::test::child_checks&, std::shared_ptr<library_device>)>& body) {
@@ -52,7 +53,7 @@ void run_with_device(
         checks.expect(found.size() == 1, "one device");
         if (found.size() == 1) {
             try {
-                body(checks, std::make_shared<typename Version::device>(found.front()));
+                body(checks, std::make_shared<Device>(found.front()));
             } catch (const std::exception& e) {
                 checks.expect(false, std::string("unexpected exception: ") + e.what());
             }

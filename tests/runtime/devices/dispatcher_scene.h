@@ -25,6 +25,8 @@
 #include "opencl/opencl_1_1/device_discovery.h"
 #include "opencl/opencl_1_2/buffer_commands.h"
 #include "opencl/opencl_1_2/device_discovery.h"
+#include "opencl/opencl_2_0/buffer_commands.h"
+#include "opencl/opencl_2_0/device_discovery.h"
 #include "opencl_layer_child.h"
 #include "scheduler/logical_kinds.h"
 #include "scheduler/physical_kinds.h"
@@ -46,9 +48,11 @@ struct version_of;
 NORVEL_TEST_DEVICE_VERSION(1_0, "1.0")
 NORVEL_TEST_DEVICE_VERSION(1_1, "1.1")
 NORVEL_TEST_DEVICE_VERSION(1_2, "1.2")
+NORVEL_TEST_DEVICE_VERSION(2_0, "2.0")
 #undef NORVEL_TEST_DEVICE_VERSION
 
-// An OpenCL command for the tests: writes four bytes at the start of a buffer.
+// An OpenCL command for the tests: writes four bytes at the start of a buffer, noting how the
+// queue it is given was made.
 template <typename Traits>
 class test_write final : public device_ir::opencl_device_command<Traits> {
 public:
@@ -61,6 +65,7 @@ public:
 
     typename base::event_type execute(typename base::queue_type& queue, unsigned int event_count,
                                       _qv_cl_event* const* wait_list) override {
+        plain_queue_ = !queue.out_of_order_execution_enabled() && !queue.profiling_enabled();
         auto event = queue.enqueue_command(
             quarn::generic::write_buffer<Traits>(buffer_, false, 0, sizeof value_, &value_),
             event_count, wait_list);
@@ -69,6 +74,9 @@ public:
     }
     std::string to_string() const override { return "test_write"; }
 
+    // Whether the queue it ran on was in order and without profiling, as OpenCL answers.
+    bool ran_on_a_plain_queue() const { return plain_queue_; }
+
 private:
     test_write(std::shared_ptr<physical_ir::physical_operation> parent,
                typename Traits::buffer& buffer)
@@ -76,6 +84,7 @@ private:
 
     typename Traits::buffer& buffer_;
     std::uint32_t value_ = 0x01020304;
+    bool plain_queue_ = false;
 };
 
 // One logical operation of one physical operation per step, each waiting for its number of

@@ -43,7 +43,7 @@ template <typename Traits>
 class WorkDispatcherVersionTest : public ::testing::Test {};
 
 using dispatcher_versions = ::testing::Types<quarn::opencl_1_0::traits, quarn::opencl_1_1::traits,
-                                             quarn::opencl_1_2::traits>;
+                                             quarn::opencl_1_2::traits, quarn::opencl_2_0::traits>;
 TYPED_TEST_SUITE(WorkDispatcherVersionTest, dispatcher_versions);
 
 TYPED_TEST(WorkDispatcherVersionTest, RunsHostStepsAndOpenCLCommandsInGraphOrder) {
@@ -64,8 +64,9 @@ TYPED_TEST(WorkDispatcherVersionTest, RunsHostStepsAndOpenCLCommandsInGraphOrder
                 finishes_between = calls_of("clFinish");
             });
             const std::size_t finishes_at_start = calls_of("clFinish");
+            const auto last = scene.write(step);
             scene.devices.front()->submit_dag(
-                chain({before, scene.write(step), scene.write(step), between, scene.write(step)}));
+                chain({before, scene.write(step), scene.write(step), between, last}));
             made.wait();
             checks.expect(made.error().empty(), "the request succeeds: " + made.error());
             checks.expect(before_runs == 1 && between_runs == 1, "each host step runs once");
@@ -74,6 +75,7 @@ TYPED_TEST(WorkDispatcherVersionTest, RunsHostStepsAndOpenCLCommandsInGraphOrder
                           "the first run of two writes is finished once before the second step");
             checks.expect(calls_of("clEnqueueWriteBuffer") == 3, "three writes");
             checks.expect(calls_of("clFinish") == finishes_at_start + 2, "one finish per run");
+            checks.expect(last->ran_on_a_plain_queue(), "one in-order queue without profiling");
             scene.shutdown();
         },
         log_calls);
@@ -81,9 +83,17 @@ TYPED_TEST(WorkDispatcherVersionTest, RunsHostStepsAndOpenCLCommandsInGraphOrder
 
 using scene_1_2 = dispatcher_scene<quarn::opencl_1_2::traits>;
 
-TEST(WorkDispatcherTest, AnEventErrorFailsItsCommandAndEverythingBehindIt) {
-    scene_1_2::run(
-        [](child_checks& checks, scene_1_2& scene) {
+// Failures, hand-overs and shutdown on a 1.x command queue and a 2.x host command queue.
+template <typename Traits>
+class WorkDispatcherScenarioTest : public ::testing::Test {};
+
+using scenario_versions = ::testing::Types<quarn::opencl_1_2::traits, quarn::opencl_2_0::traits>;
+TYPED_TEST_SUITE(WorkDispatcherScenarioTest, scenario_versions);
+
+TYPED_TEST(WorkDispatcherScenarioTest, AnEventErrorFailsItsCommandAndEverythingBehindIt) {
+    using scene_type = dispatcher_scene<TypeParam>;
+    scene_type::run(
+        [](child_checks& checks, scene_type& scene) {
             const auto& device = scene.devices.front();
             const request made({{device, 3}, {device, 1}});
             int behind_runs = 0;
@@ -114,15 +124,16 @@ struct refusal_case {
     const char* function;
 };
 
-TEST(WorkDispatcherTest, ARefusedEnqueueOrFinishFailsItsCommandsAndTheNextGraphRuns) {
+TYPED_TEST(WorkDispatcherScenarioTest, ARefusedEnqueueOrFinishFailsItsCommandsAndTheNextGraphRuns) {
+    using scene_type = dispatcher_scene<TypeParam>;
     const refusal_case cases[] = {
         {"refused write", "clEnqueueWriteBuffer"},
         {"failed finish", "clFinish"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scene_1_2::run(
-            [](child_checks& checks, scene_1_2& scene) {
+        scene_type::run(
+            [](child_checks& checks, scene_type& scene) {
                 const auto& device = scene.devices.front();
                 const request failing({{device, 2}});
                 int behind_runs = 0;
@@ -173,15 +184,16 @@ TEST(WorkDispatcherTest, GraphsSubmittedBeforeTheWorkerWakesRunLatestFirst) {
     });
 }
 
-TEST(WorkDispatcherTest, AnAcquireWaitsForItsTupleSentBeforeOrAfterItsGraph) {
+TYPED_TEST(WorkDispatcherScenarioTest, AnAcquireWaitsForItsTupleSentBeforeOrAfterItsGraph) {
+    using scene_type = dispatcher_scene<TypeParam>;
     struct order_case {
         const char* name;
         bool release_first;
     };
     for (const auto c : {order_case{"tuple after graph", false}, order_case{"tuple first", true}}) {
         SCOPED_TRACE(c.name);
-        scene_1_2::run(
-            [c](child_checks& checks, scene_1_2& scene) {
+        scene_type::run(
+            [c](child_checks& checks, scene_type& scene) {
                 checks.expect(scene.devices.size() == 2, "two devices");
                 if (scene.devices.size() != 2)
                     return;
@@ -219,9 +231,10 @@ TEST(WorkDispatcherTest, AnAcquireWaitsForItsTupleSentBeforeOrAfterItsGraph) {
     }
 }
 
-TEST(WorkDispatcherTest, AReleaseBehindAFailedCommandStillPostsItsTuple) {
-    scene_1_2::run(
-        [](child_checks& checks, scene_1_2& scene) {
+TYPED_TEST(WorkDispatcherScenarioTest, AReleaseBehindAFailedCommandStillPostsItsTuple) {
+    using scene_type = dispatcher_scene<TypeParam>;
+    scene_type::run(
+        [](child_checks& checks, scene_type& scene) {
             checks.expect(scene.devices.size() == 2, "two devices");
             if (scene.devices.size() != 2)
                 return;
@@ -250,8 +263,9 @@ TEST(WorkDispatcherTest, AReleaseBehindAFailedCommandStillPostsItsTuple) {
         });
 }
 
-TEST(WorkDispatcherTest, ADevicePostsToItselfWithoutDeadlock) {
-    scene_1_2::run([](child_checks& checks, scene_1_2& scene) {
+TYPED_TEST(WorkDispatcherScenarioTest, ADevicePostsToItselfWithoutDeadlock) {
+    using scene_type = dispatcher_scene<TypeParam>;
+    scene_type::run([](child_checks& checks, scene_type& scene) {
         const auto& device = scene.devices.front();
         const request made({{device, 3}});
         int after_runs = 0;
@@ -265,9 +279,10 @@ TEST(WorkDispatcherTest, ADevicePostsToItselfWithoutDeadlock) {
     });
 }
 
-TEST(WorkDispatcherTest, ShutdownAbandonsAWaitingAcquireAndRefusesWhatFollows) {
-    const std::string log = scene_1_2::run(
-        [](child_checks& checks, scene_1_2& scene) {
+TYPED_TEST(WorkDispatcherScenarioTest, ShutdownAbandonsAWaitingAcquireAndRefusesWhatFollows) {
+    using scene_type = dispatcher_scene<TypeParam>;
+    const std::string log = scene_type::run(
+        [](child_checks& checks, scene_type& scene) {
             const auto& device = scene.devices.front();
             // The host step's end shows that the acquire behind it heads a sequence.
             const request started({{device, 1}});

@@ -43,6 +43,9 @@ std::string detection_line(const std::string& version, int count) {
     return "Detected " + std::to_string(count) + " OpenCL " + version + " devices.";
 }
 
+// What the application still holds at exit: reachable, so the leak checker does not count it.
+talvo_abi_program_s* volatile held_at_exit = nullptr;
+
 const std::vector<std::string> versions = {"1.0", "1.1", "1.2", "2.0", "2.1", "2.2"};
 
 TEST(TalvoSingletonTest, StartsAndStopsOneDeviceOfEveryVersionWithItsLog) {
@@ -160,12 +163,11 @@ TEST(TalvoSingletonTest, ExitReportsALeakedProgramAndStillReleasesEveryDevice) {
         library.talvo_abi_load_device_ir(devices->devices[0], nullptr, 1, source, sizeof source - 1,
                                          "", "leaked", &built);
         const bool success = built->success == 1;
-        // Held to the end and never released, as by an application that forgets it.
-        static talvo_abi_program_s* const leaked = built->program;
+        held_at_exit = built->program;
         library.talvo_abi_release_device(devices->devices[0]);
         library.talvo_abi_free_device_array(devices);
         library.talvo_abi_free_build_result(built);
-        return success && leaked != nullptr ? 0 : 2;
+        return success ? 0 : 2;
     });
     ASSERT_EQ(result.exit_status, 0) << result.output;
     const std::string log = talvo_log(child);

@@ -110,8 +110,8 @@ struct scene {
 };
 
 // Runs the body on a scene in a child process on PoCL presented as 1.2, logging to a file, and
-// expects every check to hold and the exit report to name no handle.
-void run_scene(const std::function<void(child_checks&, scene&)>& body) {
+// expects every check to hold and the exit report to name no handle. Returns the log.
+std::string run_scene(const std::function<void(child_checks&, scene&)>& body) {
     norvel::test::layer_child child;
     child.config().present_all("1.2");
     child.set("TALVO_LOG_TARGET", "file").set("TALVO_LOG_LEVEL", "warn");
@@ -127,6 +127,7 @@ void run_scene(const std::function<void(child_checks&, scene&)>& body) {
     const std::string log = norvel::test::read_file(child.directory() + "/talvo.log");
     EXPECT_EQ(log.find("was not destroyed"), std::string::npos) << log;
     EXPECT_EQ(log.find("but expected a count of 0"), std::string::npos) << log;
+    return log;
 }
 
 // A status call given a place for its error object.
@@ -314,7 +315,7 @@ TEST(CInterfaceTest, BadInputGivesItsStatusAndErrorObject) {
 }
 
 TEST(CInterfaceTest, AFutureIsConsumedByItsWaitOrByAbandoning) {
-    run_scene([](child_checks& checks, scene& s) {
+    const std::string log = run_scene([](child_checks& checks, scene& s) {
         std::uint32_t values[16] = {};
         long code = -100;
         talvo_abi_error_s* error = nullptr;
@@ -323,9 +324,12 @@ TEST(CInterfaceTest, AFutureIsConsumedByItsWaitOrByAbandoning) {
         checks.expect(
             talvo_abi_async_write_memory(nullptr, s.numbers, 0, 16, values, &waited, nullptr) == 0,
             "write");
-        checks.expect(talvo_abi_wait_future(nullptr, waited, &code, &error, nullptr) == 0 &&
+        talvo_abi_error_s* untouched = reinterpret_cast<talvo_abi_error_s*>(&code);
+        checks.expect(talvo_abi_wait_future(nullptr, waited, &code, &error, &untouched) == 0 &&
                           code == 0 && error == nullptr,
                       "first wait");
+        checks.expect(untouched == reinterpret_cast<talvo_abi_error_s*>(&code),
+                      "success leaves the error pointer alone");
         expect_failure(
             checks, "second wait",
             [&](auto e) { return talvo_abi_wait_future(nullptr, waited, &code, &error, e); }, -4, 5,
@@ -341,6 +345,15 @@ TEST(CInterfaceTest, AFutureIsConsumedByItsWaitOrByAbandoning) {
             [&](auto e) { return talvo_abi_wait_future(nullptr, abandoned, &code, &error, e); }, -4,
             5, lookup_failed);
     });
+    // What each kind of wrapper logs of what it caught.
+    EXPECT_NE(log.find("[error] Caught an exception within TALVO that will be converted into an "
+                       "error object: Lookup of internal type map failed.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[error] Caught an exception within TALVO that will not be converted into "
+                       "an error object: Lookup of internal type map failed. \n"),
+              std::string::npos)
+        << log;
 }
 
 TEST(CInterfaceTest, FailuresWhileTheWorkRunsAreReported) {
@@ -351,7 +364,16 @@ TEST(CInterfaceTest, FailuresWhileTheWorkRunsAreReported) {
         talvo_abi_error_s* error = nullptr;
         talvo_abi_future_s* future = nullptr;
 
-        // A read past the end: the request returns its future, the wait reports the failure.
+        // The data moves to the device with a kernel call; a read past its end there returns
+        // its future, and the wait reports the failure.
+        const std::uint32_t amount = 1;
+        const talvo_abi_kernel_argument_s both[] = {
+            {TALVO_ABI_KERNEL_ARGUMENT_MEMORY, reinterpret_cast<std::uintptr_t>(s.numbers), 0},
+            {TALVO_ABI_KERNEL_ARGUMENT_VALUE, uint32_type,
+             reinterpret_cast<std::uintptr_t>(&amount)}};
+        const talvo_abi_launch_range_s sixteen = launch_of_kind(TALVO_ABI_LAUNCH_EXPLICIT);
+        checks.expect(talvo_abi_kernel_call(nullptr, s.kernel, both, 2, &sixteen, nullptr) == 0,
+                      "the kernel call moving the data");
         checks.expect(
             talvo_abi_async_read_memory(nullptr, s.numbers, 10, 10, values, &future, nullptr) == 0,
             "read past the end returns");

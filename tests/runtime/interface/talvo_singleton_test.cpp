@@ -169,7 +169,7 @@ TEST(TalvoSingletonTest, ExitReportsALeakedProgramAndStillReleasesEveryDevice) {
         library.talvo_abi_release_device(devices->devices[0]);
         library.talvo_abi_free_device_array(devices);
         library.talvo_abi_free_build_result(built);
-        return success ? 0 : 2;  // the program handle is never released
+        return success ? 0 : 2;
     });
     ASSERT_EQ(result.exit_status, 0) << result.output;
     const std::string log = talvo_log(child);

@@ -116,7 +116,8 @@ typename Traits::context command_queue<Traits>::get_context() const {
 
 template <typename Traits>
 typename Traits::device command_queue<Traits>::get_device() const {
-    return detail::queue_device<Traits>(*this);
+    return detail::queue_info_object<typename Traits::device, _qv_cl_device_id, Traits>(
+        *this, detail::queue_device_query);
 }
 
 template <typename Traits>

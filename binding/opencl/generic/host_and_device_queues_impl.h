@@ -20,13 +20,11 @@ inline constexpr std::uint32_t queue_default_query = 0x1095;  // CL_QUEUE_DEVICE
 
 inline constexpr std::uint64_t queue_on_device_default = 0x8;  // CL_QUEUE_ON_DEVICE_DEFAULT
 
-// A null answer goes to the retain as it is, and OpenCL's refusal is thrown.
+// OpenCL's refusal is thrown.
 template <typename Traits, typename Queue>
 typename Traits::device_command_queue default_device_queue(const Queue& queue) {
-    auto* default_queue = quarn::internal::get_info_scalar<_qv_cl_command_queue*>(
-        info_call(queue), queue_default_query);
-    return typename Traits::device_command_queue(raw::get_call_handle(queue), default_queue,
-                                                 typename Traits::create_reference{});
+    return queue_info_object<typename Traits::device_command_queue, _qv_cl_command_queue, Traits>(
+        queue, queue_default_query);
 }
 
 }  // namespace detail
@@ -91,7 +89,8 @@ typename Traits::context host_command_queue<Traits>::get_context() const {
 
 template <typename Traits>
 typename Traits::device host_command_queue<Traits>::get_device() const {
-    return detail::queue_device<Traits>(*this);
+    return detail::queue_info_object<typename Traits::device, _qv_cl_device_id, Traits>(
+        *this, detail::queue_device_query);
 }
 
 template <typename Traits>

@@ -28,20 +28,18 @@ bool queue_has_property(const Queue& queue, std::uint64_t property) {
             property) != 0;
 }
 
-template <typename Traits, typename Queue>
-typename Traits::context queue_context(const Queue& queue) {
-    auto* context =
-        quarn::internal::get_info_scalar<_qv_cl_context*>(info_call(queue), queue_context_query);
-    return typename Traits::context(raw::get_call_handle(queue), context,
-                                    typename Traits::create_reference{});
+// An object the queue names (its context, its device, a default device queue), with a reference
+// of its own; a null answer goes to the retain as it is.
+template <typename Object, typename Handle, typename Traits, typename Queue>
+Object queue_info_object(const Queue& queue, std::uint32_t query) {
+    auto* handle = quarn::internal::get_info_scalar<Handle*>(info_call(queue), query);
+    return Object(raw::get_call_handle(queue), handle, typename Traits::create_reference{});
 }
 
 template <typename Traits, typename Queue>
-typename Traits::device queue_device(const Queue& queue) {
-    auto* device =
-        quarn::internal::get_info_scalar<_qv_cl_device_id*>(info_call(queue), queue_device_query);
-    return typename Traits::device(raw::get_call_handle(queue), device,
-                                   typename Traits::create_reference{});
+typename Traits::context queue_context(const Queue& queue) {
+    return queue_info_object<typename Traits::context, _qv_cl_context, Traits>(queue,
+                                                                               queue_context_query);
 }
 
 // Runs a command on the queue; a null out_event asks OpenCL for no event.

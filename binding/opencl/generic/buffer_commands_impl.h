@@ -173,16 +173,8 @@ read_buffer_rect<Traits>::read_buffer_rect(
     const rect_triple& host_origin, const rect_triple& region, unsigned long buffer_row_pitch,
     unsigned long buffer_slice_pitch, unsigned long host_row_pitch, unsigned long host_slice_pitch,
     void* destination)
-    : transfer_{detail::memory_handle(source),
-                destination,
-                buffer_origin,
-                host_origin,
-                region,
-                buffer_row_pitch,
-                buffer_slice_pitch,
-                host_row_pitch,
-                host_slice_pitch,
-                blocking} {}
+    : transfer_(detail::memory_handle(source), destination, buffer_origin, host_origin, region,
+                buffer_row_pitch, buffer_slice_pitch, host_row_pitch, host_slice_pitch, blocking) {}
 
 template <typename Traits>
 void read_buffer_rect<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queue* queue,
@@ -200,16 +192,8 @@ write_buffer_rect<Traits>::write_buffer_rect(
     const rect_triple& host_origin, const rect_triple& region, unsigned long buffer_row_pitch,
     unsigned long buffer_slice_pitch, unsigned long host_row_pitch, unsigned long host_slice_pitch,
     const void* source)
-    : transfer_{detail::memory_handle(destination),
-                source,
-                buffer_origin,
-                host_origin,
-                region,
-                buffer_row_pitch,
-                buffer_slice_pitch,
-                host_row_pitch,
-                host_slice_pitch,
-                blocking} {}
+    : transfer_(detail::memory_handle(destination), source, buffer_origin, host_origin, region,
+                buffer_row_pitch, buffer_slice_pitch, host_row_pitch, host_slice_pitch, blocking) {}
 
 template <typename Traits>
 void write_buffer_rect<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queue* queue,

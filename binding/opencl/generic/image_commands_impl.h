@@ -30,13 +30,8 @@ read_image<Traits>::read_image(const typename Traits::image& source, bool blocki
                                const image_triple& origin, const image_triple& region,
                                unsigned long row_pitch, unsigned long slice_pitch,
                                void* destination)
-    : transfer_{detail::memory_handle(source),
-                destination,
-                origin,
-                region,
-                row_pitch,
-                slice_pitch,
-                blocking} {}
+    : transfer_(detail::memory_handle(source), destination, origin, region, row_pitch, slice_pitch,
+                blocking) {}
 
 template <typename Traits>
 void read_image<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queue* queue,
@@ -56,13 +51,8 @@ write_image<Traits>::write_image(typename Traits::image& destination, bool block
                                  const image_triple& origin, const image_triple& region,
                                  unsigned long row_pitch, unsigned long slice_pitch,
                                  const void* source)
-    : transfer_{detail::memory_handle(destination),
-                source,
-                origin,
-                region,
-                row_pitch,
-                slice_pitch,
-                blocking} {}
+    : transfer_(detail::memory_handle(destination), source, origin, region, row_pitch, slice_pitch,
+                blocking) {}
 
 template <typename Traits>
 void write_image<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queue* queue,

@@ -34,10 +34,21 @@
 namespace norvel::talvo::library::device_ir {
 namespace generic {
 
-// The fields and the text of a copy; `name` is the class name in the text.
-template <typename Traits, typename Source, typename Destination, const char* name>
+// The fields, the factory and the text of a copy; `name` is the class name in the text and
+// Derived the copy itself.
+template <typename Traits, typename Source, typename Destination, const char* name,
+          typename Derived>
 class copy_command : public opencl_device_command<Traits> {
 public:
+    static std::shared_ptr<Derived> make(std::shared_ptr<physical_ir::physical_operation> parent,
+                                         std::shared_ptr<Source> src, std::uint64_t src_start_pos,
+                                         std::shared_ptr<Destination> dest,
+                                         std::uint64_t dest_start_pos, std::uint64_t count) {
+        return std::shared_ptr<Derived>(new Derived(std::move(parent), std::move(src),
+                                                    src_start_pos, std::move(dest), dest_start_pos,
+                                                    count));
+    }
+
     std::string to_string() const override {
         std::ostringstream text;
         text << opencl_version_name<Traits>() << "::" << name
@@ -79,30 +90,23 @@ inline constexpr char copy_same_device_name[] = "copy_same_device";
 
 template <typename Traits>
 class copy_device_to_host final
-    : public copy_command<Traits, device_memory, host_memory, copy_device_to_host_name> {
-    using base = copy_command<Traits, device_memory, host_memory, copy_device_to_host_name>;
+    : public copy_command<Traits, device_memory, host_memory, copy_device_to_host_name,
+                          copy_device_to_host<Traits>> {
+    using base = copy_command<Traits, device_memory, host_memory, copy_device_to_host_name,
+                              copy_device_to_host<Traits>>;
+    friend base;
 
 public:
-    static std::shared_ptr<copy_device_to_host> make(
-        std::shared_ptr<physical_ir::physical_operation> parent, std::shared_ptr<device_memory> src,
-        std::uint64_t src_start_pos, std::shared_ptr<host_memory> dest,
-        std::uint64_t dest_start_pos, std::uint64_t count) {
-        return std::shared_ptr<copy_device_to_host>(
-            new copy_device_to_host(std::move(parent), std::move(src), src_start_pos,
-                                    std::move(dest), dest_start_pos, count));
-    }
-
     typename base::event_type execute(typename base::queue_type& queue, unsigned int event_count,
                                       _qv_cl_event* const* wait_list) override {
         const std::uint64_t size = this->checked_element_size();
         auto& buffer = opencl_buffer_of<Traits>(*this->src_);
         void* host = this->dest_->get_write_pointer(this->dest_start_pos_);
-        auto event = queue.enqueue_command(
+        return this->submit(
+            queue,
             quarn::generic::read_buffer<Traits>(buffer, false, size * this->src_start_pos_,
                                                 size * this->count_, host),
             event_count, wait_list);
-        this->set_submitted();
-        return event;
     }
 
 private:
@@ -111,30 +115,23 @@ private:
 
 template <typename Traits>
 class copy_host_to_device final
-    : public copy_command<Traits, host_memory, device_memory, copy_host_to_device_name> {
-    using base = copy_command<Traits, host_memory, device_memory, copy_host_to_device_name>;
+    : public copy_command<Traits, host_memory, device_memory, copy_host_to_device_name,
+                          copy_host_to_device<Traits>> {
+    using base = copy_command<Traits, host_memory, device_memory, copy_host_to_device_name,
+                              copy_host_to_device<Traits>>;
+    friend base;
 
 public:
-    static std::shared_ptr<copy_host_to_device> make(
-        std::shared_ptr<physical_ir::physical_operation> parent, std::shared_ptr<host_memory> src,
-        std::uint64_t src_start_pos, std::shared_ptr<device_memory> dest,
-        std::uint64_t dest_start_pos, std::uint64_t count) {
-        return std::shared_ptr<copy_host_to_device>(
-            new copy_host_to_device(std::move(parent), std::move(src), src_start_pos,
-                                    std::move(dest), dest_start_pos, count));
-    }
-
     typename base::event_type execute(typename base::queue_type& queue, unsigned int event_count,
                                       _qv_cl_event* const* wait_list) override {
         const std::uint64_t size = this->checked_element_size();
         auto& buffer = opencl_buffer_of<Traits>(*this->dest_);
         const void* host = this->src_->get_read_pointer(this->src_start_pos_);
-        auto event = queue.enqueue_command(
+        return this->submit(
+            queue,
             quarn::generic::write_buffer<Traits>(buffer, false, size * this->dest_start_pos_,
                                                  size * this->count_, host),
             event_count, wait_list);
-        this->set_submitted();
-        return event;
     }
 
 private:
@@ -143,19 +140,13 @@ private:
 
 template <typename Traits>
 class copy_same_device final
-    : public copy_command<Traits, device_memory, device_memory, copy_same_device_name> {
-    using base = copy_command<Traits, device_memory, device_memory, copy_same_device_name>;
+    : public copy_command<Traits, device_memory, device_memory, copy_same_device_name,
+                          copy_same_device<Traits>> {
+    using base = copy_command<Traits, device_memory, device_memory, copy_same_device_name,
+                              copy_same_device<Traits>>;
+    friend base;
 
 public:
-    static std::shared_ptr<copy_same_device> make(
-        std::shared_ptr<physical_ir::physical_operation> parent, std::shared_ptr<device_memory> src,
-        std::uint64_t src_start_pos, std::shared_ptr<device_memory> dest,
-        std::uint64_t dest_start_pos, std::uint64_t count) {
-        return std::shared_ptr<copy_same_device>(
-            new copy_same_device(std::move(parent), std::move(src), src_start_pos, std::move(dest),
-                                 dest_start_pos, count));
-    }
-
     typename base::event_type execute(typename base::queue_type& queue, unsigned int event_count,
                                       _qv_cl_event* const* wait_list) override {
         if (this->src_->get_device() != this->dest_->get_device())

@@ -65,11 +65,10 @@ public:
         if (!device_of(*this)->endian_little())
             swap_element_bytes(value_.data(), type, 0, 1);
         auto& buffer = opencl_buffer_of<Traits>(*memory_);
-        auto event = queue.enqueue_command(
+        return this->submit(
+            queue,
             quarn::generic::fill_buffer_bytes<Traits>(buffer, value_, size * start_pos_, count_),
             event_count, wait_list);
-        this->set_submitted();
-        return event;
     }
 
 private:

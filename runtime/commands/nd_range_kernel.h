@@ -81,9 +81,7 @@ public:
                 "capture.");
         for (std::uint64_t i = 0; i < argument_capture_.size(); ++i)
             set_argument(launch_kernel, static_cast<std::uint32_t>(i), argument_capture_.at(i));
-        auto event = queue.enqueue_command(launch(launch_kernel), event_count, wait_list);
-        this->set_submitted();
-        return event;
+        return this->submit(queue, launch(launch_kernel), event_count, wait_list);
     }
 
 private:

@@ -22,6 +22,15 @@ public:
 
 protected:
     using device_command::device_command;
+
+    // Enqueues the binding's command; this one counts as submitted once OpenCL took it.
+    template <typename Command>
+    event_type submit(queue_type& queue, const Command& command, unsigned int event_count,
+                      _qv_cl_event* const* wait_list) {
+        auto event = queue.enqueue_command(command, event_count, wait_list);
+        this->set_submitted();
+        return event;
+    }
 };
 
 namespace opencl_1_0 {

@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
 #include "properties/data_type_name.h"
 
@@ -73,31 +74,26 @@ std::string convert_endianness_host::to_string() const {
     return describe("convert_endianness_host", "memory_id");
 }
 
-std::shared_ptr<copy_device_to_host> copy_device_to_host::create(
-    parent_operation parent, std::shared_ptr<device_memory> src, std::shared_ptr<host_memory> dest,
-    std::uint64_t src_start_position, std::uint64_t dest_start_position, std::uint64_t count) {
-    auto device = device_of(src);
-    return std::shared_ptr<copy_device_to_host>(
-        new copy_device_to_host(std::move(parent), std::move(device), std::move(src),
-                                std::move(dest), src_start_position, dest_start_position, count));
+template <typename Source, typename Destination, const char* name>
+std::shared_ptr<device_copy<Source, Destination, name>>
+device_copy<Source, Destination, name>::create(parent_operation parent, std::shared_ptr<Source> src,
+                                               std::shared_ptr<Destination> dest,
+                                               std::uint64_t src_start_position,
+                                               std::uint64_t dest_start_position,
+                                               std::uint64_t count) {
+    std::shared_ptr<library_device> device;
+    if constexpr (std::is_same_v<Source, device_memory>)
+        device = device_of(src);
+    else
+        device = device_of(dest);
+    return std::shared_ptr<device_copy>(
+        new device_copy(std::move(parent), std::move(device), std::move(src), std::move(dest),
+                        src_start_position, dest_start_position, count));
 }
 
-std::string copy_device_to_host::to_string() const {
-    return describe("copy_device_to_host");
-}
-
-std::shared_ptr<copy_host_to_device> copy_host_to_device::create(
-    parent_operation parent, std::shared_ptr<host_memory> src, std::shared_ptr<device_memory> dest,
-    std::uint64_t src_start_position, std::uint64_t dest_start_position, std::uint64_t count) {
-    auto device = device_of(dest);
-    return std::shared_ptr<copy_host_to_device>(
-        new copy_host_to_device(std::move(parent), std::move(device), std::move(src),
-                                std::move(dest), src_start_position, dest_start_position, count));
-}
-
-std::string copy_host_to_device::to_string() const {
-    return describe("copy_host_to_device");
-}
+template class device_copy<device_memory, host_memory, kind_name::copy_device_to_host>;
+template class device_copy<host_memory, device_memory, kind_name::copy_host_to_device>;
+template class device_copy<device_memory, device_memory, kind_name::copy_same_device>;
 
 std::shared_ptr<copy_host_to_host> copy_host_to_host::create(
     parent_operation parent, std::shared_ptr<library_device> device,
@@ -110,22 +106,6 @@ std::shared_ptr<copy_host_to_host> copy_host_to_host::create(
 
 std::string copy_host_to_host::to_string() const {
     return describe("copy_host_to_host");
-}
-
-std::shared_ptr<copy_same_device> copy_same_device::create(parent_operation parent,
-                                                           std::shared_ptr<device_memory> src,
-                                                           std::shared_ptr<device_memory> dest,
-                                                           std::uint64_t src_start_position,
-                                                           std::uint64_t dest_start_position,
-                                                           std::uint64_t count) {
-    auto device = device_of(src);
-    return std::shared_ptr<copy_same_device>(
-        new copy_same_device(std::move(parent), std::move(device), std::move(src), std::move(dest),
-                             src_start_position, dest_start_position, count));
-}
-
-std::string copy_same_device::to_string() const {
-    return describe("copy_same_device");
 }
 
 std::shared_ptr<fill_on_device> fill_on_device::create(parent_operation parent,
@@ -210,32 +190,18 @@ std::string kernel::to_string() const {
     return "kernel: { <omitted> }";
 }
 
-std::shared_ptr<synchronize_device_to_device_acquire> synchronize_device_to_device_acquire::create(
+template <bool on_acquire_device, const char* name>
+std::shared_ptr<synchronization_half<on_acquire_device, name>>
+synchronization_half<on_acquire_device, name>::create(
     parent_operation parent, std::shared_ptr<library_device> release_device,
     std::shared_ptr<library_device> acquire_device, std::uint64_t sync_id) {
-    auto runs_on = acquire_device;
-    return std::shared_ptr<synchronize_device_to_device_acquire>(
-        new synchronize_device_to_device_acquire(std::move(parent), std::move(runs_on),
-                                                 std::move(release_device),
-                                                 std::move(acquire_device), sync_id));
+    auto runs_on = on_acquire_device ? acquire_device : release_device;
+    return std::shared_ptr<synchronization_half>(
+        new synchronization_half(std::move(parent), std::move(runs_on), std::move(release_device),
+                                 std::move(acquire_device), sync_id));
 }
 
-std::string synchronize_device_to_device_acquire::to_string() const {
-    return describe("synchronize_device_to_device_acquire");
-}
-
-std::shared_ptr<synchronize_device_to_device_release> synchronize_device_to_device_release::create(
-    parent_operation parent, std::shared_ptr<library_device> release_device,
-    std::shared_ptr<library_device> acquire_device, std::uint64_t sync_id) {
-    auto runs_on = release_device;
-    return std::shared_ptr<synchronize_device_to_device_release>(
-        new synchronize_device_to_device_release(std::move(parent), std::move(runs_on),
-                                                 std::move(release_device),
-                                                 std::move(acquire_device), sync_id));
-}
-
-std::string synchronize_device_to_device_release::to_string() const {
-    return describe("synchronize_device_to_device_release");
-}
+template class synchronization_half<true, kind_name::synchronize_device_to_device_acquire>;
+template class synchronization_half<false, kind_name::synchronize_device_to_device_release>;
 
 }  // namespace norvel::talvo::library::physical_ir

@@ -68,33 +68,36 @@ protected:
     using memory_step::memory_step;
 };
 
-class copy_device_to_host final : public copy_step<device_memory, host_memory> {
+// The text names of the kinds written once below for several.
+namespace kind_name {
+inline constexpr char copy_device_to_host[] = "copy_device_to_host";
+inline constexpr char copy_host_to_device[] = "copy_host_to_device";
+inline constexpr char copy_same_device[] = "copy_same_device";
+inline constexpr char synchronize_device_to_device_acquire[] =
+    "synchronize_device_to_device_acquire";
+inline constexpr char synchronize_device_to_device_release[] =
+    "synchronize_device_to_device_release";
+}  // namespace kind_name
+
+// A copy that runs on the device of its device memory; within one device, on the source's
+// (the destination's device is not compared with it).
+template <typename Source, typename Destination, const char* name>
+class device_copy final : public copy_step<Source, Destination> {
 public:
-    static std::shared_ptr<copy_device_to_host> create(parent_operation parent,
-                                                       std::shared_ptr<device_memory> src,
-                                                       std::shared_ptr<host_memory> dest,
-                                                       std::uint64_t src_start_position,
-                                                       std::uint64_t dest_start_position,
-                                                       std::uint64_t count);
-    std::string to_string() const override;
+    static std::shared_ptr<device_copy> create(parent_operation parent, std::shared_ptr<Source> src,
+                                               std::shared_ptr<Destination> dest,
+                                               std::uint64_t src_start_position,
+                                               std::uint64_t dest_start_position,
+                                               std::uint64_t count);
+    std::string to_string() const override { return this->describe(name); }
 
 private:
-    using copy_step::copy_step;
+    using copy_step<Source, Destination>::copy_step;
 };
 
-class copy_host_to_device final : public copy_step<host_memory, device_memory> {
-public:
-    static std::shared_ptr<copy_host_to_device> create(parent_operation parent,
-                                                       std::shared_ptr<host_memory> src,
-                                                       std::shared_ptr<device_memory> dest,
-                                                       std::uint64_t src_start_position,
-                                                       std::uint64_t dest_start_position,
-                                                       std::uint64_t count);
-    std::string to_string() const override;
-
-private:
-    using copy_step::copy_step;
-};
+using copy_device_to_host = device_copy<device_memory, host_memory, kind_name::copy_device_to_host>;
+using copy_host_to_device = device_copy<host_memory, device_memory, kind_name::copy_host_to_device>;
+using copy_same_device = device_copy<device_memory, device_memory, kind_name::copy_same_device>;
 
 class copy_host_to_host final : public copy_step<host_memory, host_memory> {
 public:
@@ -102,21 +105,6 @@ public:
         parent_operation parent, std::shared_ptr<library_device> device,
         std::shared_ptr<host_memory> src, std::shared_ptr<host_memory> dest,
         std::uint64_t src_start_position, std::uint64_t dest_start_position, std::uint64_t count);
-    std::string to_string() const override;
-
-private:
-    using copy_step::copy_step;
-};
-
-// Runs on the source's device; the destination's device is not compared with it.
-class copy_same_device final : public copy_step<device_memory, device_memory> {
-public:
-    static std::shared_ptr<copy_same_device> create(parent_operation parent,
-                                                    std::shared_ptr<device_memory> src,
-                                                    std::shared_ptr<device_memory> dest,
-                                                    std::uint64_t src_start_position,
-                                                    std::uint64_t dest_start_position,
-                                                    std::uint64_t count);
     std::string to_string() const override;
 
 private:
@@ -207,29 +195,24 @@ private:
     launch_triple local_size_;
 };
 
-// Runs on the acquire device: takes the data over once the release half has run.
-class synchronize_device_to_device_acquire final : public synchronization_step {
+// One half of a hand-over: the acquire half runs on the acquire device and takes the data over
+// once the release half, on the release device, has given it up.
+template <bool on_acquire_device, const char* name>
+class synchronization_half final : public synchronization_step {
 public:
-    static std::shared_ptr<synchronize_device_to_device_acquire> create(
+    static std::shared_ptr<synchronization_half> create(
         parent_operation parent, std::shared_ptr<library_device> release_device,
         std::shared_ptr<library_device> acquire_device, std::uint64_t sync_id);
-    std::string to_string() const override;
+    std::string to_string() const override { return describe(name); }
 
 private:
     using synchronization_step::synchronization_step;
 };
 
-// Runs on the release device: gives the data up to the acquire device.
-class synchronize_device_to_device_release final : public synchronization_step {
-public:
-    static std::shared_ptr<synchronize_device_to_device_release> create(
-        parent_operation parent, std::shared_ptr<library_device> release_device,
-        std::shared_ptr<library_device> acquire_device, std::uint64_t sync_id);
-    std::string to_string() const override;
-
-private:
-    using synchronization_step::synchronization_step;
-};
+using synchronize_device_to_device_acquire =
+    synchronization_half<true, kind_name::synchronize_device_to_device_acquire>;
+using synchronize_device_to_device_release =
+    synchronization_half<false, kind_name::synchronize_device_to_device_release>;
 
 }  // namespace physical_ir
 }  // namespace norvel::talvo::library

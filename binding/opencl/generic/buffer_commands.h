@@ -116,6 +116,26 @@ private:
     void* mapped_pointer_;
 };
 
+namespace detail {
+
+// What reading and writing a rectangle of a buffer both keep: the host pointer is void* for a
+// read and const void* for a write.
+template <typename HostPointer>
+struct rect_transfer {
+    _qv_cl_mem* buffer;
+    HostPointer host_pointer;
+    rect_triple buffer_origin;
+    rect_triple host_origin;
+    rect_triple region;
+    unsigned long buffer_row_pitch;
+    unsigned long buffer_slice_pitch;
+    unsigned long host_row_pitch;
+    unsigned long host_slice_pitch;
+    bool blocking;
+};
+
+}  // namespace detail
+
 template <typename Traits>
 class NORVEL_QUARN_API read_buffer_rect : public command<Traits> {
     static_assert(Traits::index >= v1_1, "rectangle commands come with OpenCL 1.1");
@@ -130,16 +150,7 @@ public:
               _qv_cl_event* const* wait_list, _qv_cl_event** out_event) const override;
 
 private:
-    _qv_cl_mem* buffer_;
-    void* host_pointer_;
-    rect_triple buffer_origin_;
-    rect_triple host_origin_;
-    rect_triple region_;
-    unsigned long buffer_row_pitch_;
-    unsigned long buffer_slice_pitch_;
-    unsigned long host_row_pitch_;
-    unsigned long host_slice_pitch_;
-    bool blocking_;
+    detail::rect_transfer<void*> transfer_;
 };
 
 template <typename Traits>
@@ -156,16 +167,7 @@ public:
               _qv_cl_event* const* wait_list, _qv_cl_event** out_event) const override;
 
 private:
-    _qv_cl_mem* buffer_;
-    const void* host_pointer_;
-    rect_triple buffer_origin_;
-    rect_triple host_origin_;
-    rect_triple region_;
-    unsigned long buffer_row_pitch_;
-    unsigned long buffer_slice_pitch_;
-    unsigned long host_row_pitch_;
-    unsigned long host_slice_pitch_;
-    bool blocking_;
+    detail::rect_transfer<const void*> transfer_;
 };
 
 template <typename Traits>

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "common/checked_call.h"
 #include "common/errors.h"
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/buffer_commands.h"
+#include "opencl/generic/enqueue_call.h"
 #include "opencl/generic/raw.h"
 
 namespace norvel::quarn::generic {
@@ -49,17 +49,13 @@ void read_buffer<Traits>::call(const qv::call_handle& handle, _qv_cl_command_que
                                unsigned int num_events, _qv_cl_event* const* wait_list,
                                _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueReadBuffer block{};
-    block.command_queue = queue;
     block.buffer = buffer_;
     block.blocking_read = detail::as_cl_bool(blocking_);
     block.offset = offset_;
     block.size = size_;
     block.ptr = host_pointer_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueReadBuffer), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueReadBuffer>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -76,17 +72,13 @@ void write_buffer<Traits>::call(const qv::call_handle& handle, _qv_cl_command_qu
                                 unsigned int num_events, _qv_cl_event* const* wait_list,
                                 _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueWriteBuffer block{};
-    block.command_queue = queue;
     block.buffer = buffer_;
     block.blocking_write = detail::as_cl_bool(blocking_);
     block.offset = offset_;
     block.size = size_;
     block.ptr = host_pointer_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueWriteBuffer), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueWriteBuffer>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -104,17 +96,13 @@ void copy_buffer<Traits>::call(const qv::call_handle& handle, _qv_cl_command_que
                                unsigned int num_events, _qv_cl_event* const* wait_list,
                                _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueCopyBuffer block{};
-    block.command_queue = queue;
     block.src_buffer = source_;
     block.dst_buffer = destination_;
     block.src_offset = source_offset_;
     block.dst_offset = destination_offset_;
     block.size = size_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueCopyBuffer), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueCopyBuffer>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -131,17 +119,13 @@ void map_buffer<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queu
                               unsigned int num_events, _qv_cl_event* const* wait_list,
                               _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueMapBuffer block{};
-    block.command_queue = queue;
     block.buffer = buffer_;
     block.blocking_map = detail::as_cl_bool(blocking_);
     block.map_flags = flags_;
     block.offset = offset_;
     block.size = size_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueMapBuffer), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueMapBuffer>(
+        handle, block, queue, num_events, wait_list, out_event);
     mapped_ = block.result;
 }
 
@@ -155,15 +139,33 @@ void unmap_mem_object<Traits>::call(const qv::call_handle& handle, _qv_cl_comman
                                     unsigned int num_events, _qv_cl_event* const* wait_list,
                                     _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueUnmapMemObject block{};
-    block.command_queue = queue;
     block.memobj = memory_;
     block.mapped_ptr = mapped_pointer_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueUnmapMemObject), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueUnmapMemObject>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
+
+namespace detail {
+
+// Reading and writing a rectangle name the same fields; only the blocking flag's name differs.
+template <typename Traits, qv::opencl_function Function, typename Block, typename HostPointer>
+void enqueue_rect_transfer(const qv::call_handle& handle, Block& block,
+                           const rect_transfer<HostPointer>& transfer, _qv_cl_command_queue* queue,
+                           unsigned int num_events, _qv_cl_event* const* wait_list,
+                           _qv_cl_event** out_event) {
+    block.buffer = transfer.buffer;
+    block.buffer_offset = transfer.buffer_origin.data();
+    block.host_offset = transfer.host_origin.data();
+    block.region = transfer.region.data();
+    block.buffer_row_pitch = transfer.buffer_row_pitch;
+    block.buffer_slice_pitch = transfer.buffer_slice_pitch;
+    block.host_row_pitch = transfer.host_row_pitch;
+    block.host_slice_pitch = transfer.host_slice_pitch;
+    block.ptr = transfer.host_pointer;
+    enqueue<Traits, Function>(handle, block, queue, num_events, wait_list, out_event);
+}
+
+}  // namespace detail
 
 template <typename Traits>
 read_buffer_rect<Traits>::read_buffer_rect(
@@ -171,38 +173,17 @@ read_buffer_rect<Traits>::read_buffer_rect(
     const rect_triple& host_origin, const rect_triple& region, unsigned long buffer_row_pitch,
     unsigned long buffer_slice_pitch, unsigned long host_row_pitch, unsigned long host_slice_pitch,
     void* destination)
-    : buffer_(detail::memory_handle(source)),
-      host_pointer_(destination),
-      buffer_origin_(buffer_origin),
-      host_origin_(host_origin),
-      region_(region),
-      buffer_row_pitch_(buffer_row_pitch),
-      buffer_slice_pitch_(buffer_slice_pitch),
-      host_row_pitch_(host_row_pitch),
-      host_slice_pitch_(host_slice_pitch),
-      blocking_(blocking) {}
+    : transfer_(detail::memory_handle(source), destination, buffer_origin, host_origin, region,
+                buffer_row_pitch, buffer_slice_pitch, host_row_pitch, host_slice_pitch, blocking) {}
 
 template <typename Traits>
 void read_buffer_rect<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queue* queue,
                                     unsigned int num_events, _qv_cl_event* const* wait_list,
                                     _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueReadBufferRect block{};
-    block.command_queue = queue;
-    block.buffer = buffer_;
-    block.blocking_read = detail::as_cl_bool(blocking_);
-    block.buffer_offset = buffer_origin_.data();
-    block.host_offset = host_origin_.data();
-    block.region = region_.data();
-    block.buffer_row_pitch = buffer_row_pitch_;
-    block.buffer_slice_pitch = buffer_slice_pitch_;
-    block.host_row_pitch = host_row_pitch_;
-    block.host_slice_pitch = host_slice_pitch_;
-    block.ptr = host_pointer_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueReadBufferRect), block);
+    block.blocking_read = detail::as_cl_bool(transfer_.blocking);
+    detail::enqueue_rect_transfer<Traits, qv::opencl_function::clEnqueueReadBufferRect>(
+        handle, block, transfer_, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -211,38 +192,17 @@ write_buffer_rect<Traits>::write_buffer_rect(
     const rect_triple& host_origin, const rect_triple& region, unsigned long buffer_row_pitch,
     unsigned long buffer_slice_pitch, unsigned long host_row_pitch, unsigned long host_slice_pitch,
     const void* source)
-    : buffer_(detail::memory_handle(destination)),
-      host_pointer_(source),
-      buffer_origin_(buffer_origin),
-      host_origin_(host_origin),
-      region_(region),
-      buffer_row_pitch_(buffer_row_pitch),
-      buffer_slice_pitch_(buffer_slice_pitch),
-      host_row_pitch_(host_row_pitch),
-      host_slice_pitch_(host_slice_pitch),
-      blocking_(blocking) {}
+    : transfer_(detail::memory_handle(destination), source, buffer_origin, host_origin, region,
+                buffer_row_pitch, buffer_slice_pitch, host_row_pitch, host_slice_pitch, blocking) {}
 
 template <typename Traits>
 void write_buffer_rect<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queue* queue,
                                      unsigned int num_events, _qv_cl_event* const* wait_list,
                                      _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueWriteBufferRect block{};
-    block.command_queue = queue;
-    block.buffer = buffer_;
-    block.blocking_write = detail::as_cl_bool(blocking_);
-    block.buffer_offset = buffer_origin_.data();
-    block.host_offset = host_origin_.data();
-    block.region = region_.data();
-    block.buffer_row_pitch = buffer_row_pitch_;
-    block.buffer_slice_pitch = buffer_slice_pitch_;
-    block.host_row_pitch = host_row_pitch_;
-    block.host_slice_pitch = host_slice_pitch_;
-    block.ptr = host_pointer_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueWriteBufferRect), block);
+    block.blocking_write = detail::as_cl_bool(transfer_.blocking);
+    detail::enqueue_rect_transfer<Traits, qv::opencl_function::clEnqueueWriteBufferRect>(
+        handle, block, transfer_, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -266,7 +226,6 @@ void copy_buffer_rect<Traits>::call(const qv::call_handle& handle, _qv_cl_comman
                                     unsigned int num_events, _qv_cl_event* const* wait_list,
                                     _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueCopyBufferRect block{};
-    block.command_queue = queue;
     block.src_buffer = source_;
     block.dst_buffer = destination_;
     block.src_origin = source_origin_.data();
@@ -276,11 +235,8 @@ void copy_buffer_rect<Traits>::call(const qv::call_handle& handle, _qv_cl_comman
     block.src_slice_pitch = source_slice_pitch_;
     block.dst_row_pitch = destination_row_pitch_;
     block.dst_slice_pitch = destination_slice_pitch_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueCopyBufferRect), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueCopyBufferRect>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 namespace detail {
@@ -292,17 +248,13 @@ void enqueue_fill(const qv::call_handle& handle, _qv_cl_command_queue* queue, _q
                   unsigned long size, unsigned int num_events, _qv_cl_event* const* wait_list,
                   _qv_cl_event** out_event) {
     qv::argument_blocks::clEnqueueFillBuffer block{};
-    block.command_queue = queue;
     block.buffer = buffer;
     block.pattern = pattern.empty() ? nullptr : pattern.data();
     block.pattern_size = pattern.size();
     block.offset = offset;
     block.size = size;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueFillBuffer), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueFillBuffer>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 inline std::vector<unsigned char> pattern_bytes(const void* pattern, unsigned long size) {
@@ -364,15 +316,11 @@ void migrate_mem_objects<Traits>::call(const qv::call_handle& handle, _qv_cl_com
                                        unsigned int num_events, _qv_cl_event* const* wait_list,
                                        _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueMigrateMemObjects block{};
-    block.command_queue = queue;
     block.num_mem_objects = static_cast<std::uint32_t>(memory_objects_.size());
     block.mem_objects = memory_objects_.empty() ? nullptr : memory_objects_.data();
     block.flags = flags_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueMigrateMemObjects), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueMigrateMemObjects>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 }  // namespace norvel::quarn::generic

@@ -4,12 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 #include "common/check_error.h"
 #include "common/info_shape_errors.h"
-#include "libqv_argument_blocks.h"
+#include "opencl/generic/extension_lookup.h"
 #include "opencl/generic/getter_shapes.h"
 #include "opencl/generic/il_program_extension.h"
 #include "opencl/generic/raw.h"
@@ -24,39 +23,20 @@ using create_program_with_il_entry = _qv_cl_program* (*)(_qv_cl_context* context
                                                          std::size_t length,
                                                          std::int32_t* errcode_ret);
 
-// The address the platform gives for an extension function, null when it has none; looked up
-// through the call handle of the object in hand, never cached.
-template <typename Traits>
-void* extension_function_address(const qv::call_handle& call_handle,
-                                 const typename Traits::platform& platform,
-                                 const std::string& name) {
-    qv::argument_blocks::clGetExtensionFunctionAddressForPlatform block{};
-    block.platform = raw::get_raw_handle(platform);
-    block.func_name = name.c_str();
-    qv::call(call_handle,
-             Traits::command_id(qv::opencl_function::clGetExtensionFunctionAddressForPlatform),
-             block);
-    return block.result;
-}
-
 }  // namespace detail
 
 template <typename Traits>
 typename Traits::program create_program_with_il(const typename Traits::context& context,
                                                 const void* il, std::uint64_t length) {
-    const qv::call_handle& call_handle = raw::get_call_handle(context);
-    void* const address = detail::extension_function_address<Traits>(
-        call_handle, context.get_platform(), "clCreateProgramWithILKHR");
-    if (address == nullptr) {
-        throw std::logic_error(
-            "Failed to extract clCreateProgramWithILKHR function address, is the "
-            "cl_khr_il_program extension actually supported?");
-    }
-    const auto entry = reinterpret_cast<detail::create_program_with_il_entry>(address);
+    const auto entry = extensions::entry_point<detail::create_program_with_il_entry>(
+        extensions::entry_point_address<Traits>(context, "clCreateProgramWithILKHR"),
+        "Failed to extract clCreateProgramWithILKHR function address, is the "
+        "cl_khr_il_program extension actually supported?");
     std::int32_t error = 0;
     _qv_cl_program* const made = entry(raw::get_raw_handle(context), il, length, &error);
     quarn::internal::check_error(error);
-    return typename Traits::program(call_handle, made, typename Traits::take_ownership{});
+    return typename Traits::program(raw::get_call_handle(context), made,
+                                    typename Traits::take_ownership{});
 }
 
 // An intermediate language has no terminator: every byte the program reports is kept.

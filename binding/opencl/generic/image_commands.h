@@ -18,6 +18,23 @@ namespace norvel::quarn::generic {
 // A point or an extent in an image: pixels in a row, rows, slices.
 using image_triple = std::array<unsigned long, 3ul>;
 
+namespace detail {
+
+// What reading and writing an image both keep: the host pointer is void* for a read and
+// const void* for a write.
+template <typename HostPointer>
+struct image_transfer {
+    _qv_cl_mem* image;
+    HostPointer host_pointer;
+    image_triple origin;
+    image_triple region;
+    unsigned long row_pitch;
+    unsigned long slice_pitch;
+    bool blocking;
+};
+
+}  // namespace detail
+
 template <typename Traits>
 class NORVEL_QUARN_API read_image : public command<Traits> {
 public:
@@ -28,13 +45,7 @@ public:
               _qv_cl_event* const* wait_list, _qv_cl_event** out_event) const override;
 
 private:
-    _qv_cl_mem* image_;
-    void* host_pointer_;
-    image_triple origin_;
-    image_triple region_;
-    unsigned long row_pitch_;
-    unsigned long slice_pitch_;
-    bool blocking_;
+    detail::image_transfer<void*> transfer_;
 };
 
 template <typename Traits>
@@ -47,13 +58,7 @@ public:
               _qv_cl_event* const* wait_list, _qv_cl_event** out_event) const override;
 
 private:
-    _qv_cl_mem* image_;
-    const void* host_pointer_;
-    image_triple origin_;
-    image_triple region_;
-    unsigned long row_pitch_;
-    unsigned long slice_pitch_;
-    bool blocking_;
+    detail::image_transfer<const void*> transfer_;
 };
 
 template <typename Traits>

@@ -4,45 +4,46 @@
 
 #include <cstring>
 
-#include "common/checked_call.h"
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/buffer_commands_impl.h"
+#include "opencl/generic/enqueue_call.h"
 #include "opencl/generic/image_commands.h"
 #include "opencl/generic/raw.h"
 
 namespace norvel::quarn::generic {
+
+namespace detail {
+
+// Reading and writing an image name the same fields but for the blocking flag and the pitches.
+template <typename Block, typename HostPointer>
+void set_image_transfer(Block& block, const image_transfer<HostPointer>& transfer) {
+    block.image = transfer.image;
+    block.origin = transfer.origin.data();
+    block.region = transfer.region.data();
+    block.ptr = transfer.host_pointer;
+}
+
+}  // namespace detail
 
 template <typename Traits>
 read_image<Traits>::read_image(const typename Traits::image& source, bool blocking,
                                const image_triple& origin, const image_triple& region,
                                unsigned long row_pitch, unsigned long slice_pitch,
                                void* destination)
-    : image_(detail::memory_handle(source)),
-      host_pointer_(destination),
-      origin_(origin),
-      region_(region),
-      row_pitch_(row_pitch),
-      slice_pitch_(slice_pitch),
-      blocking_(blocking) {}
+    : transfer_(detail::memory_handle(source), destination, origin, region, row_pitch, slice_pitch,
+                blocking) {}
 
 template <typename Traits>
 void read_image<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queue* queue,
                               unsigned int num_events, _qv_cl_event* const* wait_list,
                               _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueReadImage block{};
-    block.command_queue = queue;
-    block.image = image_;
-    block.blocking_read = detail::as_cl_bool(blocking_);
-    block.origin = origin_.data();
-    block.region = region_.data();
-    block.row_pitch = row_pitch_;
-    block.slice_pitch = slice_pitch_;
-    block.ptr = host_pointer_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueReadImage), block);
+    detail::set_image_transfer(block, transfer_);
+    block.blocking_read = detail::as_cl_bool(transfer_.blocking);
+    block.row_pitch = transfer_.row_pitch;
+    block.slice_pitch = transfer_.slice_pitch;
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueReadImage>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -50,32 +51,20 @@ write_image<Traits>::write_image(typename Traits::image& destination, bool block
                                  const image_triple& origin, const image_triple& region,
                                  unsigned long row_pitch, unsigned long slice_pitch,
                                  const void* source)
-    : image_(detail::memory_handle(destination)),
-      host_pointer_(source),
-      origin_(origin),
-      region_(region),
-      row_pitch_(row_pitch),
-      slice_pitch_(slice_pitch),
-      blocking_(blocking) {}
+    : transfer_(detail::memory_handle(destination), source, origin, region, row_pitch, slice_pitch,
+                blocking) {}
 
 template <typename Traits>
 void write_image<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queue* queue,
                                unsigned int num_events, _qv_cl_event* const* wait_list,
                                _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueWriteImage block{};
-    block.command_queue = queue;
-    block.image = image_;
-    block.blocking_write = detail::as_cl_bool(blocking_);
-    block.origin = origin_.data();
-    block.region = region_.data();
-    block.input_row_pitch = row_pitch_;
-    block.input_slice_pitch = slice_pitch_;
-    block.ptr = host_pointer_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueWriteImage), block);
+    detail::set_image_transfer(block, transfer_);
+    block.blocking_write = detail::as_cl_bool(transfer_.blocking);
+    block.input_row_pitch = transfer_.row_pitch;
+    block.input_slice_pitch = transfer_.slice_pitch;
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueWriteImage>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -94,17 +83,13 @@ void copy_image<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queu
                               unsigned int num_events, _qv_cl_event* const* wait_list,
                               _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueCopyImage block{};
-    block.command_queue = queue;
     block.src_image = source_;
     block.dst_image = destination_;
     block.src_origin = source_origin_.data();
     block.dst_origin = destination_origin_.data();
     block.region = region_.data();
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueCopyImage), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueCopyImage>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -119,16 +104,12 @@ void fill_image_base<Traits>::call(const qv::call_handle& handle, _qv_cl_command
                                    unsigned int num_events, _qv_cl_event* const* wait_list,
                                    _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueFillImage block{};
-    block.command_queue = queue;
     block.image = image_;
     block.fill_color = fill_color_.data();
     block.origin = origin_.data();
     block.region = region_.data();
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueFillImage), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueFillImage>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 // A null colour is OpenCL's to refuse; the command keeps zeros for it.
@@ -158,17 +139,13 @@ void copy_image_to_buffer<Traits>::call(const qv::call_handle& handle, _qv_cl_co
                                         unsigned int num_events, _qv_cl_event* const* wait_list,
                                         _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueCopyImageToBuffer block{};
-    block.command_queue = queue;
     block.src_image = source_;
     block.dst_buffer = destination_;
     block.src_origin = source_origin_.data();
     block.region = region_.data();
     block.dst_offset = destination_offset_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueCopyImageToBuffer), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueCopyImageToBuffer>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -188,17 +165,13 @@ void copy_buffer_to_image<Traits>::call(const qv::call_handle& handle, _qv_cl_co
                                         unsigned int num_events, _qv_cl_event* const* wait_list,
                                         _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueCopyBufferToImage block{};
-    block.command_queue = queue;
     block.src_buffer = source_;
     block.dst_image = destination_;
     block.src_offset = source_offset_;
     block.dst_origin = destination_origin_.data();
     block.region = region_.data();
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueCopyBufferToImage), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueCopyBufferToImage>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -215,7 +188,6 @@ void map_image<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queue
                              unsigned int num_events, _qv_cl_event* const* wait_list,
                              _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueMapImage block{};
-    block.command_queue = queue;
     block.image = image_;
     block.blocking_map = detail::as_cl_bool(blocking_);
     block.map_flags = flags_;
@@ -223,11 +195,8 @@ void map_image<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queue
     block.region = region_.data();
     block.image_row_pitch = &row_pitch_;
     block.image_slice_pitch = &slice_pitch_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueMapImage), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueMapImage>(
+        handle, block, queue, num_events, wait_list, out_event);
     mapped_ = block.result;
 }
 

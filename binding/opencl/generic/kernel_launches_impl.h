@@ -2,9 +2,9 @@
 // version namespace, which instantiates the commands it has once.
 #pragma once
 
-#include "common/checked_call.h"
 #include "common/errors.h"
 #include "libqv_argument_blocks.h"
+#include "opencl/generic/enqueue_call.h"
 #include "opencl/generic/kernel_launches.h"
 #include "opencl/generic/raw.h"
 
@@ -49,7 +49,6 @@ void nd_range_kernel<Traits>::call(const qv::call_handle& handle, _qv_cl_command
                                    unsigned int num_events, _qv_cl_event* const* wait_list,
                                    _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueNDRangeKernel block{};
-    block.command_queue = queue;
     block.kernel = kernel_;
     block.work_dim = work_dimensions_;
     if constexpr (has_offset) {
@@ -57,11 +56,8 @@ void nd_range_kernel<Traits>::call(const qv::call_handle& handle, _qv_cl_command
     }
     block.global_work_size = global_size_.data();
     block.local_work_size = local_size_.data();
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueNDRangeKernel), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueNDRangeKernel>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -81,18 +77,14 @@ void native_kernel<Traits>::call(const qv::call_handle& handle, _qv_cl_command_q
                                  unsigned int num_events, _qv_cl_event* const* wait_list,
                                  _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueNativeKernel block{};
-    block.command_queue = queue;
     block.user_func = function_;
     block.args = arguments_;
     block.cb_args = argument_size_;
     block.num_mem_objects = memory_object_count_;
     block.mem_list = memory_objects_;
     block.args_mem_loc = memory_locations_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueNativeKernel), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueNativeKernel>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -104,13 +96,9 @@ void task_kernel<Traits>::call(const qv::call_handle& handle, _qv_cl_command_que
                                unsigned int num_events, _qv_cl_event* const* wait_list,
                                _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueTask block{};
-    block.command_queue = queue;
     block.kernel = kernel_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(handle, Traits::command_id(qv::opencl_function::clEnqueueTask),
-                                  block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueTask>(handle, block, queue, num_events,
+                                                                wait_list, out_event);
 }
 
 }  // namespace norvel::quarn::generic

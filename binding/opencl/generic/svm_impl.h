@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/checked_call.h"
 #include "common/errors.h"
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/buffer_commands_impl.h"
+#include "opencl/generic/enqueue_call.h"
 #include "opencl/generic/raw.h"
 #include "opencl/generic/svm_allocation.h"
 #include "opencl/generic/svm_commands.h"
@@ -60,16 +60,12 @@ void svm_free<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queue*
                             unsigned int num_events, _qv_cl_event* const* wait_list,
                             _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueSVMFree block{};
-    block.command_queue = queue;
     block.num_svm_pointers = static_cast<std::uint32_t>(pointers_.size());
     block.svm_pointers = pointers_.empty() ? nullptr : pointers_.data();
     block.pfn_free_func = function_;
     block.user_data = user_data_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(handle, Traits::command_id(qv::opencl_function::clEnqueueSVMFree),
-                                  block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueSVMFree>(handle, block, queue, num_events,
+                                                                   wait_list, out_event);
 }
 
 template <typename Traits>
@@ -82,16 +78,12 @@ void svm_memcpy<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queu
                               unsigned int num_events, _qv_cl_event* const* wait_list,
                               _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueSVMMemcpy block{};
-    block.command_queue = queue;
     block.blocking_copy = blocking_;
     block.dst_ptr = destination_;
     block.src_ptr = source_;
     block.size = size_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueSVMMemcpy), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueSVMMemcpy>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -106,16 +98,12 @@ void fill_svm_base<Traits>::call(const qv::call_handle& handle, _qv_cl_command_q
                                  unsigned int num_events, _qv_cl_event* const* wait_list,
                                  _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueSVMMemFill block{};
-    block.command_queue = queue;
     block.svm_ptr = svm_pointer_;
     block.pattern = pattern_.empty() ? nullptr : pattern_.data();
     block.pattern_size = pattern_.size();
     block.size = size_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueSVMMemFill), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueSVMMemFill>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -134,16 +122,12 @@ void svm_map<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queue* 
                            unsigned int num_events, _qv_cl_event* const* wait_list,
                            _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueSVMMap block{};
-    block.command_queue = queue;
     block.blocking_map = detail::as_cl_bool(blocking_);
     block.flags = flags_;
     block.svm_ptr = svm_pointer_;
     block.size = size_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(handle, Traits::command_id(qv::opencl_function::clEnqueueSVMMap),
-                                  block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueSVMMap>(handle, block, queue, num_events,
+                                                                  wait_list, out_event);
 }
 
 template <typename Traits>
@@ -154,13 +138,9 @@ void svm_unmap<Traits>::call(const qv::call_handle& handle, _qv_cl_command_queue
                              unsigned int num_events, _qv_cl_event* const* wait_list,
                              _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueSVMUnmap block{};
-    block.command_queue = queue;
     block.svm_ptr = svm_pointer_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueSVMUnmap), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueSVMUnmap>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 template <typename Traits>
@@ -180,16 +160,12 @@ void svm_migrate_mem<Traits>::call(const qv::call_handle& handle, _qv_cl_command
                                    unsigned int num_events, _qv_cl_event* const* wait_list,
                                    _qv_cl_event** out_event) const {
     qv::argument_blocks::clEnqueueSVMMigrateMem block{};
-    block.command_queue = queue;
     block.num_svm_pointers = static_cast<std::uint32_t>(svm_pointers_.size());
     block.svm_pointers = svm_pointers_.empty() ? nullptr : svm_pointers_.data();
     block.sizes = sizes_.empty() ? nullptr : sizes_.data();
     block.flags = flags_;
-    block.num_events_in_wait_list = num_events;
-    block.event_wait_list = wait_list;
-    block.event = out_event;
-    quarn::internal::checked_call(
-        handle, Traits::command_id(qv::opencl_function::clEnqueueSVMMigrateMem), block);
+    detail::enqueue<Traits, qv::opencl_function::clEnqueueSVMMigrateMem>(
+        handle, block, queue, num_events, wait_list, out_event);
 }
 
 }  // namespace norvel::quarn::generic

@@ -6,8 +6,7 @@
 #include "info_answers.h"
 #include "layer_state.h"
 #include "opencl_layer_emulation.h"
-
-#include <dlfcn.h>
+#include "own_export.h"
 
 #include <algorithm>
 #include <mutex>
@@ -85,15 +84,6 @@ extension_state& extensions() {
     return *kept;
 }
 
-void* own_symbol(const char* name) {
-    static void* const self = [] {
-        Dl_info info{};
-        dladdr(reinterpret_cast<void*>(&own_symbol), &info);
-        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    }();
-    return self == nullptr ? nullptr : dlsym(self, name);
-}
-
 }  // namespace
 
 void* configured_entry_point(const char* name) {
@@ -101,7 +91,7 @@ void* configured_entry_point(const char* name) {
         return nullptr;
     for (const function_id id : emulated_entry_points)
         if (name_of(id) == name && serves(id))
-            return own_symbol(name);
+            return own_export(name);
     return nullptr;
 }
 

@@ -5,9 +5,8 @@
 #include "il_programs.h"
 #include "info_answers.h"
 #include "layer_state.h"
+#include "own_export.h"
 #include "spirv_translation.h"
-
-#include <dlfcn.h>
 
 #include <map>
 #include <memory>
@@ -147,16 +146,6 @@ cl_program create_emulated(cl_context context, const void* il, std::size_t lengt
     return program;
 }
 
-// The layer's own export of the name, null when this variant lacks it.
-void* layer_symbol(const char* name) {
-    static void* const self = [] {
-        Dl_info info{};
-        dladdr(reinterpret_cast<void*>(&layer_symbol), &info);
-        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    }();
-    return self == nullptr ? nullptr : dlsym(self, name);
-}
-
 }  // namespace
 
 std::optional<cl_int> build_il_program(cl_program program, cl_uint num_devices,
@@ -228,7 +217,7 @@ void* clGetExtensionFunctionAddressForPlatform(cl_platform_id platform, const ch
         return own;
     for (const std::string_view name : layer_extension_functions)
         if (func_name != nullptr && name == func_name)
-            return layer_symbol(func_name);
+            return own_export(func_name);
     return state().real_function<function_id::clGetExtensionFunctionAddressForPlatform>()(
         platform, func_name);
 }

@@ -4,14 +4,14 @@
 // Both roads go through the layer, in this one process, on the same device.
 //
 //   cheap_query_bench [--brief]     --brief: a few calls each, to check that it runs
-#include "child_process.h"
+#include "bench_main.h"
+#include "direct_opencl.h"
 #include "libqv.h"
 #include "libqv_argument_blocks.h"
 #include "libqv_command_ids.h"
-#include "opencl_layer_control.h"
+#include "opencl_layer_setup.h"
 
 #include <CL/cl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -46,24 +45,13 @@ struct bench_device {
 
 using get_device_info_function = decltype(&clGetDeviceInfo);
 
-[[noreturn]] void fail(const std::string& message) {
-    std::fprintf(stderr, "cheap_query_bench: %s\n", message.c_str());
-    std::exit(1);
-}
-
 // PoCL with two devices, the first presented as 1.0 and the second as 2.0; libqv's log off.
 // Returns the directory of the layer's config, to be removed once OpenCL has read it.
 std::string set_up_the_layer() {
-    unsetenv("QV_LOG_LEVEL");
     unsetenv("QV_LOG_TARGET");
     setenv("POCL_DEVICES", "pthread pthread", 1);
-    const std::string directory = norvel::test::make_temporary_directory();
-    const auto variable =
-        norvel::test::opencl_layer_config{}.present_device(0, "1.0").present_device(1, "2.0").write(
-            directory + "/layer.conf");
-    setenv(variable.first.c_str(), variable.second.value().c_str(), 1);
-    norvel::test::preload_opencl_layer();
-    return directory;
+    return norvel::bench::use_opencl_layer(
+        norvel::test::opencl_layer_config{}.present_device(0, "1.0").present_device(1, "2.0"));
 }
 
 // The device libqv serves as the version, with a call handle and its OpenCL device.
@@ -71,7 +59,7 @@ bench_device served_device(const char* version, int version_index) {
     std::uint64_t devices[8] = {};
     std::uint64_t count = 0;
     if (qv_get_root_devices(8, devices, &count, nullptr) != QV_SUCCESS)
-        fail("libqv lists no devices");
+        throw std::runtime_error("libqv lists no devices");
     for (std::uint64_t i = 0; i < std::min<std::uint64_t>(count, 8); ++i) {
         std::uint64_t node = 0;
         std::uint64_t nodes = 0;
@@ -81,14 +69,14 @@ bench_device served_device(const char* version, int version_index) {
             continue;
         qv_call_handle* handle = nullptr;
         if (qv_create_call_handle(devices[i], node, &handle, nullptr) != QV_SUCCESS)
-            fail("no call handle");
+            throw std::runtime_error("no call handle");
         qv::argument_blocks::call_handle_device_query query{};
         if (qv_call_capability(handle, qv::command_ids::call_handle_device_query(version_index),
                                &query, nullptr) != QV_SUCCESS)
-            fail("no device behind the call handle");
+            throw std::runtime_error("no device behind the call handle");
         return {version, version_index, handle, reinterpret_cast<cl_device_id>(query.device)};
     }
-    fail(std::string("no device served as OpenCL ") + version);
+    throw std::runtime_error(std::string("no device served as OpenCL ") + version);
 }
 
 // Nanoseconds per call on each thread, all threads calling at once; the fastest round.
@@ -127,7 +115,7 @@ double nanoseconds_per_call(int threads, run_length length, const MakeCall& make
 void check_roads_agree(const bench_device& d, get_device_info_function direct) {
     cl_uint direct_value = 0;
     if (direct(d.device, queried, sizeof direct_value, &direct_value, nullptr) != CL_SUCCESS)
-        fail("the direct query fails");
+        throw std::runtime_error("the direct query fails");
     cl_uint value = 0;
     qv::argument_blocks::clGetDeviceInfo block{};
     block.device = reinterpret_cast<_qv_cl_device_id*>(d.device);
@@ -138,7 +126,7 @@ void check_roads_agree(const bench_device& d, get_device_info_function direct) {
         qv::command_ids::get(d.version_index, qv::opencl_function::clGetDeviceInfo);
     if (qv_call_capability(d.handle, id, &block, nullptr) != QV_SUCCESS ||
         block.result != CL_SUCCESS || value != direct_value)
-        fail("the capability call does not give the direct answer");
+        throw std::runtime_error("the capability call does not give the direct answer");
 }
 
 void measure(const bench_device& d, get_device_info_function direct, run_length length) {
@@ -166,24 +154,10 @@ void measure(const bench_device& d, get_device_info_function direct, run_length 
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const bool brief = argc > 1 && std::strcmp(argv[1], "--brief") == 0;
+int bench(bool brief) {
     const run_length length = brief ? run_length{1000, 1} : run_length{2000000, 5};
-    std::string config_directory;
-    try {
-        config_directory = set_up_the_layer();
-    } catch (const std::exception& e) {
-        fail(e.what());
-    }
-    void* opencl = dlopen("libOpenCL.so", RTLD_NOW | RTLD_LOCAL);
-    if (opencl == nullptr)
-        fail("no libOpenCL.so");
-    const auto direct =
-        reinterpret_cast<get_device_info_function>(dlsym(opencl, "clGetDeviceInfo"));
-    if (direct == nullptr)
-        fail("no clGetDeviceInfo");
+    const std::string config_directory = set_up_the_layer();
+    const get_device_info_function direct = norvel::bench::opencl().clGetDeviceInfo;
 
     const bench_device devices[] = {served_device("1.0", 0), served_device("2.0", 3)};
     std::filesystem::remove_all(config_directory);
@@ -197,4 +171,10 @@ int main(int argc, char** argv) {
     for (const bench_device& d : devices)
         qv_close_call_handle(d.handle);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return norvel::bench::run_bench(argc, argv, "cheap_query_bench", bench);
 }

@@ -13,57 +13,34 @@
 // dispatch. PoCL is presented as OpenCL 1.2 through the OpenCL test layer; the direct calls go
 // through the same layer, on a context of their own.
 // Usage: device_commands_bench [--brief]
-#include <CL/cl.h>
-#include <dlfcn.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "child_process.h"
+#include "alternating_timer.h"
+#include "bench_main.h"
+#include "binding_1_2_queue.h"
 #include "devices/library_program.h"
 #include "devices/opencl_device.h"
+#include "direct_context.h"
 #include "objects/data_types.h"
 #include "objects/ir_header.h"
 #include "objects/kernel_argument_capture.h"
 #include "objects/library_memory.h"
-#include "opencl/opencl_1_2/device_discovery.h"
-#include "opencl/opencl_1_2/kernel.h"
-#include "opencl/opencl_1_2/program.h"
-#include "opencl_layer_control.h"
+#include "opencl_layer_setup.h"
 #include "scheduler/dispatch_operations.h"
 #include "scheduler/logical_kinds.h"
 #include "scheduler/physical_kinds.h"
 
-namespace cl12 = norvel::quarn::opencl_1_2;
 namespace talvo = norvel::talvo::library;
-using clock_type = std::chrono::steady_clock;
+using namespace norvel::bench;
 
 namespace {
 
 constexpr std::uint64_t byte_type = talvo::data_type_named("uint8_t");
-
-double seconds_since(clock_type::time_point start) {
-    return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void check(cl_int status, const char* what) {
-    if (status != CL_SUCCESS)
-        throw std::runtime_error(std::string(what) + " failed with " + std::to_string(status));
-}
 
 // One request as the scheduler would make it: a chain of physical operations under one logical
 // operation, lowered, queued on the device and waited for.
@@ -85,53 +62,7 @@ void run_chain(const std::shared_ptr<talvo::logical_ir::logical_operation>& logi
         throw std::runtime_error("a request through the worker failed");
 }
 
-struct direct_opencl {
-    decltype(&clEnqueueWriteBuffer) write;
-    decltype(&clEnqueueReadBuffer) read;
-    decltype(&clEnqueueNDRangeKernel) launch;
-    decltype(&clFinish) finish;
-};
-
-direct_opencl load_direct_opencl() {
-    // The layer is already loaded: this gives the same library libqv uses.
-    void* library = dlopen("libOpenCL.so", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        throw std::runtime_error("libOpenCL.so cannot be opened");
-    return {
-        reinterpret_cast<decltype(&clEnqueueWriteBuffer)>(dlsym(library, "clEnqueueWriteBuffer")),
-        reinterpret_cast<decltype(&clEnqueueReadBuffer)>(dlsym(library, "clEnqueueReadBuffer")),
-        reinterpret_cast<decltype(&clEnqueueNDRangeKernel)>(
-            dlsym(library, "clEnqueueNDRangeKernel")),
-        reinterpret_cast<decltype(&clFinish)>(dlsym(library, "clFinish"))};
-}
-
-// The median seconds of each side over the rounds, after one untimed run of each. The sides
-// alternate one by one, so that the drift of a shared machine touches both alike.
-template <typename Direct, typename Dispatched>
-std::pair<double, double> alternate(int rounds, const Direct& direct,
-                                    const Dispatched& dispatched) {
-    const auto timed = [](const auto& work) {
-        const auto start = clock_type::now();
-        work();
-        return seconds_since(start);
-    };
-    direct();
-    dispatched();
-    std::vector<double> direct_times;
-    std::vector<double> dispatched_times;
-    for (int i = 0; i < rounds; ++i) {
-        if (i % 2 == 0) {
-            direct_times.push_back(timed(direct));
-            dispatched_times.push_back(timed(dispatched));
-        } else {
-            dispatched_times.push_back(timed(dispatched));
-            direct_times.push_back(timed(direct));
-        }
-    }
-    return {median(direct_times), median(dispatched_times)};
-}
-
-void bench_copies(bool brief, const direct_opencl& cl, const cl12::device& opencl_device,
+void bench_copies(bool brief, const cl12::device& opencl_device,
                   const std::shared_ptr<talvo::library_device>& device) {
     const std::uint64_t size = brief ? 4096 : 64ull << 20;
     std::vector<unsigned char> in(size, 0x5A);
@@ -150,19 +81,12 @@ void bench_copies(bool brief, const direct_opencl& cl, const cl12::device& openc
     const auto host_out = std::make_shared<talvo::host_memory>();
     host_out->set_allocation(static_cast<void*>(out.data()), byte_type, size);
 
-    cl12::context context = cl12::create_context({}, {opencl_device}, nullptr, nullptr);
-    cl12::command_queue direct_queue = context.create_command_queue(opencl_device, false, false);
-    cl12::buffer buffer = context.create_buffer(CL_MEM_READ_WRITE, size, nullptr);
-    auto* raw_queue =
-        reinterpret_cast<cl_command_queue>(cl12::raw::get_raw_command_queue(direct_queue));
-    auto* raw_buffer = reinterpret_cast<cl_mem>(cl12::raw::get_raw_memory_object(buffer));
-
+    direct_context own(raw_device(opencl_device));
+    cl_mem buffer = own.create_buffer(size);
     const auto direct = [&] {
-        check(cl.write(raw_queue, raw_buffer, CL_FALSE, 0, size, in.data(), 0, nullptr, nullptr),
-              "clEnqueueWriteBuffer");
-        check(cl.read(raw_queue, raw_buffer, CL_FALSE, 0, size, out.data(), 0, nullptr, nullptr),
-              "clEnqueueReadBuffer");
-        check(cl.finish(raw_queue), "clFinish");
+        own.queue().write(buffer, false, size, in.data());
+        own.queue().read(buffer, false, size, out.data());
+        own.queue().finish();
     };
     const auto dispatched = [&] {
         const auto logical = request();
@@ -184,7 +108,7 @@ void bench_copies(bool brief, const direct_opencl& cl, const cl12::device& openc
         static_cast<unsigned long long>(size), d * 1e3, w * 1e3, w / d);
 }
 
-void bench_launches(bool brief, const direct_opencl& cl, const cl12::device& opencl_device,
+void bench_launches(bool brief, const cl12::device& opencl_device,
                     const std::shared_ptr<talvo::library_device>& device) {
     const std::string source = "__kernel void empty(void) {}";
     const talvo::build_result built = device->load_device_ir(
@@ -194,23 +118,12 @@ void bench_launches(bool brief, const direct_opencl& cl, const cl12::device& ope
     const std::shared_ptr<talvo::library_kernel> kernel = built.get_program()->get_kernel("empty");
     const auto memory = std::make_shared<talvo::library_memory>(byte_type, 1, "bench");
 
-    cl12::context context = cl12::create_context({}, {opencl_device}, nullptr, nullptr);
-    cl12::command_queue direct_queue = context.create_command_queue(opencl_device, false, false);
-    cl12::program program = context.create_program_from_source(source);
-    program.build({opencl_device}, "", nullptr, nullptr);
-    const cl12::kernel direct_kernel = program.create_kernel("empty");
-    auto* raw_queue =
-        reinterpret_cast<cl_command_queue>(cl12::raw::get_raw_command_queue(direct_queue));
-    auto* raw_kernel = reinterpret_cast<cl_kernel>(cl12::raw::get_raw_kernel(direct_kernel));
-
+    direct_context own(raw_device(opencl_device));
+    cl_kernel empty = own.create_kernel(source.c_str(), "empty");
     // Both sides: no offset, one work-item in a work-group of one.
-    const std::size_t offset[3] = {0, 0, 0};
-    const std::size_t global[3] = {1, 1, 1};
-    const std::size_t local[3] = {1, 1, 1};
     const auto direct = [&] {
-        check(cl.launch(raw_queue, raw_kernel, 1, offset, global, local, 0, nullptr, nullptr),
-              "clEnqueueNDRangeKernel");
-        check(cl.finish(raw_queue), "clFinish");
+        own.queue().launch_one(empty);
+        own.queue().finish();
     };
     const auto dispatched = [&] {
         const auto logical = talvo::logical_ir::allocate_memory::create(memory);
@@ -225,26 +138,12 @@ void bench_launches(bool brief, const direct_opencl& cl, const cl12::device& ope
 }
 
 int bench(bool brief) {
-    unsetenv("QV_LOG_LEVEL");
-    unsetenv("QUARN_LOG_LEVEL");
-    unsetenv("TALVO_LOG_LEVEL");
-    const std::string directory = norvel::test::make_temporary_directory();
-    norvel::test::opencl_layer_config config;
-    config.present_all("1.2");
-    const auto variable = config.write(directory + "/layer.conf");
-    setenv(variable.first.c_str(), variable.second->c_str(), 1);
-    norvel::test::preload_opencl_layer();
-    const direct_opencl cl = load_direct_opencl();
-
-    const std::vector<cl12::device> devices = cl12::get_all_devices();
-    if (devices.empty()) {
-        std::fputs("no OpenCL 1.2 device\n", stderr);
-        return 1;
-    }
+    present_all_through_layer("1.2");
+    const std::vector<cl12::device> devices = devices_1_2();
     const auto device = std::make_shared<talvo::opencl_1_2_device>(devices.front());
     device->initialize();
-    bench_copies(brief, cl, devices.front(), device);
-    bench_launches(brief, cl, devices.front(), device);
+    bench_copies(brief, devices.front(), device);
+    bench_launches(brief, devices.front(), device);
     device->shutdown();
     return 0;
 }
@@ -252,11 +151,5 @@ int bench(bool brief) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool brief = argc > 1 && std::strcmp(argv[1], "--brief") == 0;
-    try {
-        return bench(brief);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "device_commands_bench: %s\n", e.what());
-        return 1;
-    }
+    return run_bench(argc, argv, "device_commands_bench", bench);
 }

@@ -7,23 +7,23 @@
 // once with the layer's call log on and writes down every clGetDeviceInfo (query and size).
 //
 //   device_tree_bench [--brief]     --brief: one rendering each, to check that it runs
+#include "bench_main.h"
 #include "child_process.h"
+#include "direct_opencl.h"
 #include "opencl/opencl_1_0/device_discovery.h"
 #include "opencl/opencl_2_2/device_discovery.h"
-#include "opencl_layer_control.h"
+#include "opencl_layer_setup.h"
 #include "properties/device_tree.h"
 #include "properties/property_tree_text.h"
 #include "properties/property_tree_xml.h"
 
 #include <CL/cl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,11 +36,6 @@ namespace {
 
 namespace library = norvel::talvo::library;
 namespace quarn = norvel::quarn;
-
-[[noreturn]] void fail(const std::string& message) {
-    std::fprintf(stderr, "device_tree_bench: %s\n", message.c_str());
-    std::exit(1);
-}
 
 // A device object as the runtime's device classes will be: its binding device and an id.
 template <typename Device, int Index>
@@ -77,7 +72,7 @@ using device_2_2 = bench_device<quarn::opencl_2_2::device, 5>;
 template <typename Owner, typename Device>
 std::shared_ptr<Owner> first_device(std::vector<Device> devices) {
     if (devices.empty())
-        fail("no device presented");
+        throw std::runtime_error("no device presented");
     return std::make_shared<Owner>(devices.front());
 }
 
@@ -129,7 +124,7 @@ void learn_the_queries(const std::string& directory) {
             return 0;
         });
     if (result.exit_status != 0)
-        fail("learning the queries failed: " + result.output);
+        throw std::runtime_error("learning the queries failed: " + result.output);
 }
 
 // The text queries, which a direct caller too reads in two steps, size then contents.
@@ -157,7 +152,7 @@ std::vector<device_query> read_queries(const std::string& file) {
             queries.push_back(q);
     }
     if (queries.empty())
-        fail("no queries recorded in " + file);
+        throw std::runtime_error("no queries recorded in " + file);
     return queries;
 }
 
@@ -186,7 +181,7 @@ void measure(const char* version, library::device_tree_owner& device, cl_device_
         if (q.size > room.size() ||
             direct(raw, static_cast<cl_device_info>(q.param), q.size,
                    q.size == 0 ? nullptr : room.data(), nullptr) != CL_SUCCESS)
-            fail("a direct query fails");
+            throw std::runtime_error("a direct query fails");
     }
     const double direct_us = microseconds_each(rounds, repetitions, [&] {
         std::size_t size = 0;
@@ -205,47 +200,37 @@ void measure(const char* version, library::device_tree_owner& device, cl_device_
                 xml_bytes);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const bool brief = argc > 1 && std::strcmp(argv[1], "--brief") == 0;
+int bench(bool brief) {
     const int rounds = brief ? 1 : 5;
     const int repetitions = brief ? 1 : 200;
-    unsetenv("QV_LOG_LEVEL");
-    unsetenv("QUARN_LOG_LEVEL");
+    norvel::bench::turn_the_logs_off();
     setenv("POCL_DEVICES", "pthread pthread", 1);
     const std::string directory = norvel::test::make_temporary_directory();
     learn_the_queries(directory);
     const std::vector<device_query> old_queries = read_queries(directory + "/1.0.txt");
     const std::vector<device_query> new_queries = read_queries(directory + "/2.2.txt");
+    std::filesystem::remove_all(directory);
 
-    const auto variable = layer_config().write(directory + "/layer.conf");
-    setenv(variable.first.c_str(), variable.second.value().c_str(), 1);
-    norvel::test::preload_opencl_layer();
-    void* opencl = dlopen("libOpenCL.so", RTLD_NOW | RTLD_LOCAL);
-    if (opencl == nullptr)
-        fail("no libOpenCL.so");
-    const auto direct =
-        reinterpret_cast<get_device_info_function>(dlsym(opencl, "clGetDeviceInfo"));
-    if (direct == nullptr)
-        fail("no clGetDeviceInfo");
-    try {
-        const auto old_device = first_device<device_1_0>(quarn::opencl_1_0::get_all_devices());
-        const auto new_device = first_device<device_2_2>(quarn::opencl_2_2::get_all_devices());
-        std::filesystem::remove_all(directory);
-        std::printf(
-            "Whole device tree rendered as text and as XML against its clGetDeviceInfo calls "
-            "made directly, through the OpenCL test layer; fastest of %d rounds of %d, "
-            "microseconds per tree\n",
-            rounds, repetitions);
-        std::printf(
-            "version queries  direct us  text us   ratio   xml us   ratio  text B   xml B\n");
-        measure("1.0", *old_device, reinterpret_cast<cl_device_id>(old_device->raw()), old_queries,
-                direct, rounds, repetitions);
-        measure("2.2", *new_device, reinterpret_cast<cl_device_id>(new_device->raw()), new_queries,
-                direct, rounds, repetitions);
-    } catch (const std::exception& e) {
-        fail(e.what());
-    }
+    const std::string config_directory = norvel::bench::use_opencl_layer(layer_config());
+    const get_device_info_function direct = norvel::bench::opencl().clGetDeviceInfo;
+    const auto old_device = first_device<device_1_0>(quarn::opencl_1_0::get_all_devices());
+    const auto new_device = first_device<device_2_2>(quarn::opencl_2_2::get_all_devices());
+    std::filesystem::remove_all(config_directory);
+    std::printf(
+        "Whole device tree rendered as text and as XML against its clGetDeviceInfo calls "
+        "made directly, through the OpenCL test layer; fastest of %d rounds of %d, "
+        "microseconds per tree\n",
+        rounds, repetitions);
+    std::printf("version queries  direct us  text us   ratio   xml us   ratio  text B   xml B\n");
+    measure("1.0", *old_device, reinterpret_cast<cl_device_id>(old_device->raw()), old_queries,
+            direct, rounds, repetitions);
+    measure("2.2", *new_device, reinterpret_cast<cl_device_id>(new_device->raw()), new_queries,
+            direct, rounds, repetitions);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return norvel::bench::run_bench(argc, argv, "device_tree_bench", bench);
 }

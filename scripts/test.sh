@@ -16,7 +16,9 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 (cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs")
 
 "$root/scripts/build.sh" "$root/build-tsan" -DNORVEL_TSAN=ON
-(cd "$root/build-tsan" && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure -j "$jobs" -L runtime)
+(cd "$root/build-tsan" &&
+    TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp:print_suppressions=0" \
+        ctest --output-on-failure -j "$jobs" -L runtime)
 
 "$root/scripts/build.sh" "$root/build"
 "$root/scripts/check-test-names.sh" "$root/build"

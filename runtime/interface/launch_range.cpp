@@ -1,18 +1,21 @@
 #include "interface/launch_range.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace norvel::talvo::library {
 namespace {
 
 // At least the requested size and the local size, and a whole number of work-groups, since a
-// device refuses a global size that the local size does not divide.
+// device refuses a global size that the local size does not divide. A size with no such
+// multiple below 2^64 stays as it is: wrapped round, it would shrink to a launch of nothing.
 std::uint64_t round_up_to_local(std::uint64_t requested, std::uint64_t local) {
     const std::uint64_t size = std::max(requested, local);
     if (local == 0 || size % local == 0)
         return size;
-    return (size / local + 1) * local;
+    const std::uint64_t missing = local - size % local;
+    return size > std::numeric_limits<std::uint64_t>::max() - missing ? size : size + missing;
 }
 
 launch_triple words_from(const talvo_abi_launch_range_s& range, int first) {

@@ -109,8 +109,10 @@ void talvo_singleton::talvo_abi_wait_future(talvo_abi_future_s* future,
     while (!operation->is_complete())
         operation->get_notifier().wait([&operation] { return operation->is_complete(); });
 
-    const auto [status, error] = convert_exception(operation->get_error());
+    // The handle goes before an error object is made: a wait that loses a race for the same
+    // future then fails with nothing registered for it.
     bridge_.abandon_future(future);
+    const auto [status, error] = convert_exception(operation->get_error());
     *future_error_code = status;
     if (future_error != nullptr)
         *future_error = error;

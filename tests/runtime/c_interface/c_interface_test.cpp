@@ -1,13 +1,15 @@
 // The C interface's failures, through the C functions alone, on PoCL presented as OpenCL 1.2:
-// argument checks and unknown handles, futures waited twice or abandoned, failures while the
-// work runs, and a failed build. Each case runs in a child process, which must leave no handle
-// behind at exit.
+// argument checks and unknown handles, futures waited twice (also by two threads at once) or
+// abandoned, failures while the work runs, and a failed build. Each case runs in a child
+// process, which must leave no handle behind at exit.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_checks.h"
@@ -354,6 +356,43 @@ TEST(CInterfaceTest, AFutureIsConsumedByItsWaitOrByAbandoning) {
                        "an error object: Lookup of internal type map failed. \n"),
               std::string::npos)
         << log;
+}
+
+TEST(CInterfaceTest, TwoWaitsRacingForOneFutureLeaveNoErrorObjectBehind) {
+    run_scene([](child_checks& checks, scene& s) {
+        std::uint32_t values[16] = {};
+        for (int round = 0; round < 50; ++round) {
+            // A read past the end: the wait that wins gets an error object to free.
+            talvo_abi_future_s* future = nullptr;
+            talvo_abi_async_read_memory(nullptr, s.numbers, 10, 10, values, &future, nullptr);
+            std::atomic<int> ready = 0;
+            struct outcome {
+                talvo_abi_status status = 0;
+                long code = 0;
+                talvo_abi_error_s* future_error = nullptr;
+                talvo_abi_error_s* error = nullptr;
+            } outcomes[2];
+            const auto wait = [&](outcome& o) {
+                ready.fetch_add(1);
+                while (ready.load() < 2) {
+                }
+                o.status =
+                    talvo_abi_wait_future(nullptr, future, &o.code, &o.future_error, &o.error);
+            };
+            std::thread first(wait, std::ref(outcomes[0]));
+            std::thread second(wait, std::ref(outcomes[1]));
+            first.join();
+            second.join();
+            int consumed = 0;
+            for (const outcome& o : outcomes) {
+                consumed += o.status == 0 && o.code != 0 ? 1 : 0;
+                talvo_abi_free_error(nullptr, o.future_error);
+                talvo_abi_free_error(nullptr, o.error);
+            }
+            checks.expect(consumed == 1,
+                          "one wait consumes the future in round " + std::to_string(round));
+        }
+    });
 }
 
 TEST(CInterfaceTest, FailuresWhileTheWorkRunsAreReported) {

@@ -1,6 +1,6 @@
 // The property requests, each scenario in a child process: on error and memory objects with no
-// device at all, and the ROOT nodes of a device, a program and a kernel on PoCL presented as
-// OpenCL 1.2.
+// device at all (one error object the wait on a failed request's future made), and the ROOT
+// nodes of a device, a program and a kernel on PoCL presented as OpenCL 1.2.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,8 +12,10 @@
 #include <string>
 
 #include "library_child.h"
+#include "objects/library_future.h"
 #include "objects/library_memory.h"
 #include "request_outcome.h"
+#include "scheduler/logical_kinds.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -214,6 +216,30 @@ TEST(PropertyRequestsTest, WalksAnErrorTreeAndItsNestedError) {
 
         for (talvo_abi_property_s* record : {root, nested_root, message, unknown})
             l.talvo_abi_free_property(record);
+        l.talvo_abi_free_error(error);
+    });
+}
+
+TEST(PropertyRequestsTest, AFailureOfNoStandardClassStoredInARequestBecomesAnUnknownError) {
+    run_without_devices([](child_checks& checks, talvo_singleton& l) {
+        std::uint32_t destination = 0;
+        const auto read = logical_ir::copy_talvo_to_user::create(
+            std::make_shared<library_memory>(7, 1, "m"), 0, 1, &destination);
+        talvo_abi_future_s* future = l.bridge().register_future(read->make_future());
+        // Its one step failed with an int.
+        read->set_physical_operation_count(1);
+        read->set_submitted();
+        read->set_error(std::make_exception_ptr(42));
+
+        std::int64_t code = 0;
+        talvo_abi_error_s* error = nullptr;
+        l.talvo_abi_wait_future(future, &code, &error);
+        const auto object = l.bridge().lookup_error(error);
+        const error_reading reading = read_error(object);
+        checks.expect(
+            code == -4 && reading.type == 6 && reading.message == "Uknown exception",
+            std::to_string(code) + " " + std::to_string(reading.type) + " " + reading.message);
+        checks.expect(object->get_nested_error() == nullptr, "no nested error");
         l.talvo_abi_free_error(error);
     });
 }

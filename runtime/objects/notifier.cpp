@@ -1,6 +1,8 @@
 #include "objects/notifier.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "objects/logger.h"
 
@@ -58,14 +60,24 @@ bool notifier::is_closed() const {
 }
 
 void notifier::wait(const std::function<bool()>& predicate) const {
+    // A hand-over between an application thread and a device's worker often completes sooner
+    // than a sleeping thread takes to wake (tens of microseconds on a virtual machine), so the
+    // wait first polls for a bounded while, giving the processor away on every turn.
+    const auto stop_polling = std::chrono::steady_clock::now() + polling_before_sleep;
     std::unique_lock own_lock(internals_->mutex);
     if (internals_->closed)
         return;
     if (!predicate)
         throw std::bad_function_call();
-    if (predicate())
-        return;
-    internals_->condition.wait(own_lock);
+    while (!internals_->closed && !predicate()) {
+        if (std::chrono::steady_clock::now() >= stop_polling) {
+            internals_->condition.wait(own_lock);
+            return;
+        }
+        own_lock.unlock();
+        std::this_thread::yield();
+        own_lock.lock();
+    }
 }
 
 void notifier::wake_wait_any() const {

@@ -8,6 +8,7 @@
 // mutex, which close and notify take before they wake anyone, so no wake-up is lost.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -41,6 +42,8 @@ std::mutex& get_wait_any_mutex() noexcept;
 
 class notifier {
 public:
+    static constexpr std::chrono::microseconds polling_before_sleep{200};
+
     notifier();
     notifier(const notifier&) = default;
     notifier& operator=(const notifier&) = default;
@@ -51,7 +54,8 @@ public:
     void close();
     bool is_closed() const;
     // Returns at once when closed (without calling the predicate) or when the predicate holds;
-    // otherwise blocks until the next wake-up, which may be spurious. The predicate runs under
+    // otherwise polls the predicate for up to polling_before_sleep, then blocks until the next
+    // wake-up, which may be spurious. The predicate runs under
     // the notifier's mutex, so it must not call this notifier.
     void wait(const std::function<bool()>& predicate) const;
 

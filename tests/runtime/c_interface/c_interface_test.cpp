@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "c_requests.h"
 #include "child_checks.h"
 #include "interface/talvo_abi.h"
 #include "opencl_layer_child.h"
@@ -19,76 +20,25 @@
 namespace {
 
 using norvel::test::child_checks;
+using norvel::test::error_text;
+using norvel::test::read_error;
+using norvel::test::source_ir;
 
 constexpr std::uint64_t uint32_type = 7;
 constexpr std::uint64_t float_type = 12;
-constexpr std::uint64_t source_ir = 1;
 
 const char* const kernels =
     "__kernel void add_amount(__global uint* data, uint amount) {\n"
     "    data[get_global_id(0)] += amount;\n"
     "}\n";
 
-// What an error object says: its EXCEPTION_TYPE and EXCEPTION_MESSAGE.
-struct error_text {
-    std::uint64_t type = 0;
-    std::string message;
-};
-
-std::string child_string(talvo_abi_property_s* parent, const char* name) {
-    talvo_abi_property_s* child = nullptr;
-    std::string text = "<no such child>";
-    if (talvo_abi_get_child_property_by_name(nullptr, parent, name, &child, nullptr) == 0 &&
-        child != nullptr && child->num_elements == 1)
-        text = static_cast<const char* const*>(child->data)[0];
-    talvo_abi_free_property(nullptr, child);
-    return text;
-}
-
-std::uint64_t child_number(talvo_abi_property_s* parent, const char* name) {
-    talvo_abi_property_s* child = nullptr;
-    std::uint64_t number = 0;
-    if (talvo_abi_get_child_property_by_name(nullptr, parent, name, &child, nullptr) == 0 &&
-        child != nullptr && child->num_elements == 1)
-        std::memcpy(&number, child->data, sizeof number);
-    talvo_abi_free_property(nullptr, child);
-    return number;
-}
-
-// Reads the error object and frees it.
-error_text read_error(talvo_abi_error_s* error) {
-    error_text text;
-    talvo_abi_property_s* root = nullptr;
-    if (error != nullptr &&
-        talvo_abi_get_error_root_property(nullptr, error, &root, nullptr) == 0) {
-        text.type = child_number(root, "EXCEPTION_TYPE");
-        text.message = child_string(root, "EXCEPTION_MESSAGE");
-    }
-    talvo_abi_free_property(nullptr, root);
-    talvo_abi_free_error(nullptr, error);
-    return text;
-}
-
-// One device, a program of the kernels and its kernel, a uint32 and a float memory object of
+// The device, the program of the kernels and its kernel, a uint32 and a float memory object of
 // 16 elements each; released when the scene goes.
-struct scene {
-    talvo_abi_device_array_s* devices = nullptr;
-    talvo_abi_build_result_s* build = nullptr;
-    talvo_abi_kernel_s* kernel = nullptr;
+struct scene : norvel::test::kernel_scene {
     talvo_abi_memory_s* numbers = nullptr;
     talvo_abi_memory_s* floats = nullptr;
 
-    explicit scene(child_checks& checks) {
-        checks.expect(talvo_abi_get_devices(nullptr, &devices, nullptr) == 0 && devices->count == 1,
-                      "one device");
-        checks.expect(
-            talvo_abi_load_device_ir(nullptr, device(), nullptr, source_ir, kernels,
-                                     std::strlen(kernels), "", "kernels", &build, nullptr) == 0 &&
-                build->success == 1,
-            "the kernels build");
-        checks.expect(
-            talvo_abi_get_kernel(nullptr, build->program, "add_amount", &kernel, nullptr) == 0,
-            "the kernel");
+    explicit scene(child_checks& checks) : kernel_scene(checks, kernels, "add_amount") {
         checks.expect(talvo_abi_memory_allocate_typed(nullptr, "numbers", uint32_type, 16, &numbers,
                                                       nullptr) == 0,
                       "numbers");
@@ -99,33 +49,15 @@ struct scene {
     ~scene() {
         talvo_abi_release_memory(nullptr, floats);
         talvo_abi_release_memory(nullptr, numbers);
-        talvo_abi_release_kernel(nullptr, kernel);
-        talvo_abi_release_program(nullptr, build->program);
-        talvo_abi_free_build_result(nullptr, build);
-        talvo_abi_release_device(nullptr, device());
-        talvo_abi_free_device_array(nullptr, devices);
     }
-    scene(const scene&) = delete;
-    scene& operator=(const scene&) = delete;
-
-    talvo_abi_device_s* device() const { return devices->devices[0]; }
 };
 
-// Runs the body on a scene in a child process on PoCL presented as 1.2, logging to a file, and
-// expects every check to hold and the exit report to name no handle. Returns the log.
+// Runs the body on a scene in a child process, logging to a file, and expects every check to
+// hold and the exit report to name no handle. Returns the log.
 std::string run_scene(const std::function<void(child_checks&, scene&)>& body) {
     norvel::test::layer_child child;
-    child.config().present_all("1.2");
     child.set("TALVO_LOG_TARGET", "file").set("TALVO_LOG_LEVEL", "warn");
-    const norvel::test::child_result result = child.run([&] {
-        child_checks checks;
-        {
-            scene objects(checks);
-            body(checks, objects);
-        }
-        return checks.exit_status();
-    });
-    EXPECT_EQ(result.exit_status, 0) << result.output;
+    norvel::test::run_on_scene(child, body);
     const std::string log = norvel::test::read_file(child.directory() + "/talvo.log");
     EXPECT_EQ(log.find("was not destroyed"), std::string::npos) << log;
     EXPECT_EQ(log.find("but expected a count of 0"), std::string::npos) << log;

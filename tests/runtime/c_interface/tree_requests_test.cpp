@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "c_requests.h"
 #include "child_checks.h"
 #include "interface/talvo_abi.h"
 #include "opencl_layer_child.h"
@@ -18,6 +18,7 @@
 namespace {
 
 using norvel::test::child_checks;
+using norvel::test::read_error;
 
 constexpr std::uint32_t device_address_bits = 0x100D;  // CL_DEVICE_ADDRESS_BITS
 constexpr std::int32_t out_of_resources = -5;          // CL_OUT_OF_RESOURCES
@@ -26,46 +27,16 @@ const char* const kernels = "__kernel void put(__global int* out) { out[0] = 1; 
 
 const talvo_abi_property_tree_string_format_s whole_text{1, 1, 1, 1, 1, 1, 1};
 
-// The error object's message; the object is freed.
-std::string message_of(talvo_abi_error_s* error) {
-    std::string message = "<no error object>";
-    talvo_abi_property_s* root = nullptr;
-    talvo_abi_property_s* text = nullptr;
-    if (error != nullptr &&
-        talvo_abi_get_error_root_property(nullptr, error, &root, nullptr) == 0 &&
-        talvo_abi_get_child_property_by_name(nullptr, root, "EXCEPTION_MESSAGE", &text, nullptr) ==
-            0 &&
-        text->num_elements == 1)
-        message = static_cast<const char* const*>(text->data)[0];
-    talvo_abi_free_property(nullptr, text);
-    talvo_abi_free_property(nullptr, root);
-    talvo_abi_free_error(nullptr, error);
-    return message;
-}
-
-// The first device, a program of the kernel and the kernel, with their ROOT records; all
-// released when the scene goes.
-struct scene {
-    talvo_abi_device_array_s* devices = nullptr;
-    talvo_abi_build_result_s* build = nullptr;
-    talvo_abi_kernel_s* kernel = nullptr;
+// The device, the program of the kernel and the kernel, with their ROOT records; all released
+// when the scene goes.
+struct scene : norvel::test::kernel_scene {
     talvo_abi_property_s* device_root = nullptr;
     talvo_abi_property_s* program_root = nullptr;
     talvo_abi_property_s* kernel_root = nullptr;
 
-    explicit scene(child_checks& checks) {
-        checks.expect(talvo_abi_get_devices(nullptr, &devices, nullptr) == 0 && devices->count == 1,
-                      "one device");
+    explicit scene(child_checks& checks) : kernel_scene(checks, kernels, "put") {
         checks.expect(
-            talvo_abi_load_device_ir(nullptr, devices->devices[0], nullptr, 1, kernels,
-                                     std::strlen(kernels), "", "", &build, nullptr) == 0 &&
-                build->success == 1,
-            "the kernel builds");
-        checks.expect(talvo_abi_get_kernel(nullptr, build->program, "put", &kernel, nullptr) == 0,
-                      "the kernel");
-        checks.expect(
-            talvo_abi_get_device_root_property(nullptr, devices->devices[0], &device_root,
-                                               nullptr) == 0 &&
+            talvo_abi_get_device_root_property(nullptr, device(), &device_root, nullptr) == 0 &&
                 talvo_abi_get_program_root_property(nullptr, build->program, &program_root,
                                                     nullptr) == 0 &&
                 talvo_abi_get_kernel_root_property(nullptr, kernel, &kernel_root, nullptr) == 0,
@@ -74,29 +45,13 @@ struct scene {
     ~scene() {
         for (talvo_abi_property_s* root : {device_root, program_root, kernel_root})
             talvo_abi_free_property(nullptr, root);
-        talvo_abi_release_kernel(nullptr, kernel);
-        talvo_abi_release_program(nullptr, build->program);
-        talvo_abi_free_build_result(nullptr, build);
-        talvo_abi_release_device(nullptr, devices->devices[0]);
-        talvo_abi_free_device_array(nullptr, devices);
     }
-    scene(const scene&) = delete;
-    scene& operator=(const scene&) = delete;
 };
 
-// Runs the body on a scene in a child on PoCL presented as 1.2.
+// Runs the body on a scene in the child on PoCL presented as 1.2.
 void run_scene(norvel::test::layer_child& child,
                const std::function<void(child_checks&, scene&)>& body) {
-    child.config().present_all("1.2");
-    const norvel::test::child_result result = child.run([&] {
-        child_checks checks;
-        {
-            scene objects(checks);
-            body(checks, objects);
-        }
-        return checks.exit_status();
-    });
-    EXPECT_EQ(result.exit_status, 0) << result.output;
+    norvel::test::run_on_scene(child, body);
 }
 
 // The child of that name, which the test frees.
@@ -138,7 +93,7 @@ TEST(TreeRequestsTest, UnknownNamesGiveTheEmptyRecordWhoseChildrenFail) {
             talvo_abi_error_s* error = nullptr;
             const talvo_abi_status status =
                 talvo_abi_get_all_children_properties(nullptr, node, &children, &error);
-            const std::string message = message_of(error);
+            const std::string message = read_error(error).message;
             checks.expect(status == -3 && children == nullptr &&
                               message ==
                                   "Expected property to have a valid pointer to an object "
@@ -155,7 +110,7 @@ TEST(TreeRequestsTest, UnknownNamesGiveTheEmptyRecordWhoseChildrenFail) {
         const talvo_abi_status status =
             talvo_abi_get_property_tree_string(nullptr, s.device_root, &kind_3, &text, &error);
         checks.expect(status == -3 && text == nullptr &&
-                          message_of(error) ==
+                          read_error(error).message ==
                               "talvo_abi_get_property_tree_string: Unknown property tree string "
                               "format provided.",
                       "format kind 3");
@@ -190,7 +145,7 @@ TEST(TreeRequestsTest, AFailedDeviceQueryGivesNoStringAndTheNextOneWorks) {
                                                          &error) == -4,
                       "the failing rendering is not -4");
         checks.expect(text == nullptr, "a string was returned");
-        message_of(error);
+        read_error(error);
         checks.expect(
             talvo_abi_get_property_tree_string(nullptr, s.device_root, &whole_text, &text,
                                                nullptr) == 0 &&
@@ -209,7 +164,7 @@ TEST(TreeRequestsTest, SixteenAddressBitsFailTheKernelsGlobalSize) {
         talvo_abi_error_s* error = nullptr;
         const talvo_abi_status status = talvo_abi_get_child_property_by_name(
             nullptr, s.kernel_root, "MAX_GLOBAL_WORK_SIZE", &size, &error);
-        const std::string message = message_of(error);
+        const std::string message = read_error(error).message;
         checks.expect(status == -4 && size == nullptr &&
                           message ==
                               "Expected the number of address bits for the device to be 32 or "

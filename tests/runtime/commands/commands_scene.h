@@ -112,7 +112,7 @@ struct chain_request {
         const notifier signal = logical->get_notifier();
         while (!logical->is_complete())
             signal.wait([this] { return logical->is_complete(); });
-        return request::message_of(logical->get_error());
+        return message_of(logical->get_error());
     }
 
     // The same, through dispatch (the devices' own classes, initialised).
@@ -123,7 +123,7 @@ struct chain_request {
         const notifier signal = logical->get_notifier();
         while (!logical->is_complete())
             signal.wait([this] { return logical->is_complete(); });
-        return request::message_of(logical->get_error());
+        return message_of(logical->get_error());
     }
 
     // New device memory of count elements, allocated by a step of this chain.

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "../objects/exception_message.h"
 #include "command_fixture.h"
 #include "commands/host_function_call.h"
 #include "log_in_child.h"
@@ -26,14 +27,6 @@ constexpr const char* already_complete =
 std::shared_ptr<host_function_call> make_call(const command_parent& parent,
                                               host_function_call::function function = {}) {
     return host_function_call::make(parent.physical, function);
-}
-
-std::string message_of(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
 }
 
 struct refusal_case {

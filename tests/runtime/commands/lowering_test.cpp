@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../objects/exception_message.h"
 #include "commands/copy_checks.h"
 #include "commands/copy_commands.h"
 #include "commands/fill_on_device.h"
@@ -42,14 +43,6 @@ struct placed {
         return memory;
     }
 };
-
-std::string message_of(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
 
 // Lowers one operation alone and returns its sequence, as given to the callback.
 sequence lower_one(lowering lower, const std::shared_ptr<physical_ir::physical_operation>& step) {

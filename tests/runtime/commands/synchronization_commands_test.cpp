@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../objects/exception_message.h"
 #include "command_fixture.h"
 #include "commands/synchronization_commands.h"
 
@@ -40,14 +41,6 @@ public:
     std::shared_ptr<std::vector<posted>> tuples = std::make_shared<std::vector<posted>>();
     bool refuse = false;
 };
-
-std::string message_of(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
 
 std::string id(const std::shared_ptr<fake_device>& device) {
     return std::to_string(device->object_id());

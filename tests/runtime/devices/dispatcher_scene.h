@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../objects/exception_message.h"
 #include "child_checks.h"
 #include "commands/host_function_call.h"
 #include "commands/opencl_device_command.h"
@@ -117,16 +118,6 @@ struct request {
 
     // The error's message, or "" after success.
     std::string error() const { return message_of(logical->get_error()); }
-
-    static std::string message_of(const std::exception_ptr& error) {
-        if (error == nullptr)
-            return "";
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-    }
 };
 
 // A chain of commands as a graph: each after the one before.

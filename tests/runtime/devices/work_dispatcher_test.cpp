@@ -108,8 +108,8 @@ TYPED_TEST(WorkDispatcherScenarioTest, AnEventErrorFailsItsCommandAndEverythingB
             device->submit_dag(std::move(graph));
             made.wait();
             checks.expect(made.error() == out_of_resources, "the first error reaches the request");
-            checks.expect(request::message_of(second->get_error()) == out_of_resources &&
-                              request::message_of(behind->get_error()) == out_of_resources,
+            checks.expect(message_of(second->get_error()) == out_of_resources &&
+                              message_of(behind->get_error()) == out_of_resources,
                           "the commands behind the failed one fail with its error");
             checks.expect(behind_runs == 0, "the host step behind it does not run");
             checks.expect(apart_runs == 1 && apart->get_error() == nullptr,
@@ -251,7 +251,7 @@ TYPED_TEST(WorkDispatcherScenarioTest, AReleaseBehindAFailedCommandStillPostsIts
             on_b.wait();
             checks.expect(on_a.error() == out_of_resources,
                           "the write's error reaches its request");
-            checks.expect(request::message_of(release->get_error()) == out_of_resources,
+            checks.expect(message_of(release->get_error()) == out_of_resources,
                           "the release fails with it");
             checks.expect(on_b.error().empty() && after_runs == 1,
                           "the other device does not wait for ever");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../objects/exception_message.h"
 #include "child_checks.h"
 #include "devices/library_kernel.h"
 #include "devices/library_program.h"
@@ -48,16 +49,6 @@ __kernel void copy(__global const uint* from, __global uint* to) {
 }
 __kernel void nothing(uint v) { }
 )";
-
-inline std::string message_of(const std::exception_ptr& error) {
-    if (error == nullptr)
-        return "";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
 
 inline std::string message_of(const std::function<void()>& action) {
     try {

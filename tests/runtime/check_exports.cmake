@@ -1,29 +1,11 @@
 # Checks what libnorvel-talvo exports: run with -DLIBRARY=<path of libnorvel-talvo.so.1>. The 38
 # C functions at NORVELTALVO_1.0 and the version name itself; the runtime's parts and the binding
 # compiled into it stay local.
-function(readelf output)
-  execute_process(COMMAND readelf ${ARGN} ${LIBRARY} OUTPUT_VARIABLE text RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "readelf ${ARGN} failed")
-  endif()
-  set(${output} "${text}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/cmake/dynamic_symbols.cmake)
 
-get_filename_component(file_name ${LIBRARY} NAME)
-if(NOT file_name STREQUAL "libnorvel-talvo.so.1")
-  message(FATAL_ERROR "The library file is ${file_name}, not libnorvel-talvo.so.1")
-endif()
+require_file_name(libnorvel-talvo.so.1)
 
-readelf(symbols --dyn-syms --wide)
-string(REPLACE "\n" ";" lines "${symbols}")
-set(defined)
-foreach(line IN LISTS lines)
-  if(line MATCHES "^ *[0-9]+: +[0-9a-f]+ +[0-9]+ +([A-Z]+) +([A-Z]+) +([A-Z]+) +([A-Z0-9]+) +([^ ]+)$")
-    if(NOT CMAKE_MATCH_4 STREQUAL "UND")
-      list(APPEND defined "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5}")
-    endif()
-  endif()
-endforeach()
+defined_dynamic_symbols(defined)
 set(functions
   abandon_future async_read_memory async_write_memory check_device_ir_support copy_memory
   fill_memory free_build_result free_device_array free_error free_property free_property_array
@@ -38,7 +20,6 @@ foreach(function IN LISTS functions)
   list(APPEND expected "FUNC GLOBAL DEFAULT talvo_abi_${function}@@NORVELTALVO_1.0")
 endforeach()
 list(SORT expected)
-list(SORT defined)
 if(NOT defined STREQUAL expected)
   message(FATAL_ERROR "libnorvel-talvo exports\n  ${defined}\ninstead of\n  ${expected}")
 endif()

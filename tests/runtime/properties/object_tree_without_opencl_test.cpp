@@ -1,5 +1,5 @@
-// The pieces of the kernel and program trees that need no OpenCL: the attribute entries, the
-// path check, and the tree of a program without an OpenCL program.
+// What of the kernel and program trees needs no OpenCL: the attribute entries, the path check,
+// and the tree of a program without an OpenCL program.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,10 +1,11 @@
 /* The runtime at work through its C interface: on every device it serves, loads a small kernel,
  * writes numbers in, runs the kernel over them and reads the result back, then says per device
- * what ran and whether the values are right. */
+ * what ran and whether the values are right. Exits 1 unless every device got the right values,
+ * and when there was no device at all. */
 #include <stdio.h>
 #include <string.h>
 
-#include "interface/talvo_abi.h"
+#include "talvo_abi.h"
 
 #define COUNT 4096
 
@@ -111,10 +112,14 @@ int main(void) {
         fprintf(stderr, "The runtime could not list its devices.\n");
         return 1;
     }
-    if (devices->count == 0)
-        printf(
-            "The runtime serves no OpenCL device (TALVO_LOG_LEVEL=info "
-            "TALVO_LOG_TARGET=console shows why).\n");
+    /* Running on nothing is no success. Why no device was served is in libqv's log. */
+    if (devices->count == 0) {
+        fprintf(stderr,
+                "The runtime serves no OpenCL device (QV_LOG_LEVEL=warn QV_LOG_TARGET=console "
+                "shows why).\n");
+        talvo_abi_free_device_array(NULL, devices);
+        return 1;
+    }
     for (d = 0; d < devices->count; ++d) {
         char name[256];
         char version[256];

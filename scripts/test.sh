@@ -1,25 +1,74 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: a plain build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the runtime's tests (its threads,
-# locks and notifiers) under ThreadSanitizer.
-set -euo pipefail
+# Installs what is missing, builds, and runs every test, phase by phase: the format and
+# generated-code checks; the tests under AddressSanitizer and UndefinedBehaviorSanitizer; the
+# runtime's tests (its threads, locks and notifiers) under ThreadSanitizer; every test in a
+# plain build, then the test-name check; and a project of its own that adds this tree with
+# add_subdirectory. Every phase runs; the script ends with one line per phase and fails with the
+# status of the first phase that failed.
+set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-"$root/scripts/check-format.sh"
-"$root/scripts/check-generated.sh"
+"$root/scripts/install-deps.sh" || exit
 
 jobs=$(nproc)
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
+ctest_output=$(mktemp)
+trap 'rm -f "$ctest_output"' EXIT
+summary=()
+first_failure=0
 
-"$root/scripts/build.sh" "$root/build-sanitize" -DNORVEL_SANITIZE=ON
-(cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs")
+# record <phase> <status> <line>: keeps the phase's summary line and its first failure.
+record() {
+    summary+=("$1: $3")
+    if [ "$2" -ne 0 ] && [ "$first_failure" -eq 0 ]; then
+        first_failure=$2
+    fi
+}
 
-"$root/scripts/build.sh" "$root/build-tsan" -DNORVEL_TSAN=ON
-(cd "$root/build-tsan" &&
-    TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp:print_suppressions=0" \
-        ctest --output-on-failure -j "$jobs" -L runtime)
+# check_phase <phase> <command...>: a phase that passes or fails as a whole.
+check_phase() {
+    local phase=$1 status=0
+    shift
+    "$@" || status=$?
+    record "$phase" "$status" "$([ "$status" -eq 0 ] && echo passed || echo "failed ($status)")"
+}
 
-"$root/scripts/build.sh" "$root/build"
-"$root/scripts/check-test-names.sh" "$root/build"
-cd "$root/build" && ctest --output-on-failure -j "$jobs"
+# ctest_phase <phase> <build dir> <build arguments> -- <ctest arguments...>: builds the tree
+# (build.sh's arguments up to --), then runs ctest there and counts its tests.
+ctest_phase() {
+    local phase=$1 dir=$2 status=0 counts
+    shift 2
+    local build_arguments=()
+    while [ "$1" != -- ]; do
+        build_arguments+=("$1")
+        shift
+    done
+    shift
+    if ! "$root/scripts/build.sh" "$dir" "${build_arguments[@]}"; then
+        record "$phase" 1 "build failed"
+        return
+    fi
+    (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$ctest_output" ||
+        status=$?
+    # ctest ends with "N% tests passed, M tests failed out of T".
+    counts=$(sed -nE 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/p' "$ctest_output")
+    if [ -n "$counts" ]; then
+        set -- $counts
+        record "$phase" "$status" "$(($2 - $1)) passed, $1 failed"
+    else
+        record "$phase" "$status" "no tests ran (ctest status $status)"
+    fi
+}
+
+check_phase format "$root/scripts/check-format.sh"
+check_phase generated "$root/scripts/check-generated.sh"
+ctest_phase sanitize "$root/build-sanitize" -DNORVEL_SANITIZE=ON --
+TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp:print_suppressions=0" \
+    ctest_phase tsan "$root/build-tsan" -DNORVEL_TSAN=ON -- -L runtime
+ctest_phase plain "$root/build" --
+check_phase test-names "$root/scripts/check-test-names.sh" "$root/build"
+check_phase consumer "$root/scripts/check-consumer.sh" "$root/build"
+
+echo
+printf '%s\n' "${summary[@]}"
+exit "$first_failure"

@@ -24,18 +24,19 @@ inline constexpr bool images_take_descriptors = Traits::index >= v1_2;
 template <typename Traits>
 inline constexpr bool samplers_take_properties = Traits::index >= v2_0;
 
-// The layout of OpenCL's cl_image_desc; no mip levels and no samples.
+// The layout of OpenCL's cl_image_desc; no mip levels and no samples. Every field starts at
+// zero, so a descriptor names only the fields its image uses.
 struct image_descriptor {
-    mem_object_type image_type;
-    std::size_t width;
-    std::size_t height;
-    std::size_t depth;
-    std::size_t array_size;
-    std::size_t row_pitch;
-    std::size_t slice_pitch;
-    std::uint32_t num_mip_levels;
-    std::uint32_t num_samples;
-    _qv_cl_mem* buffer;
+    mem_object_type image_type{};
+    std::size_t width{};
+    std::size_t height{};
+    std::size_t depth{};
+    std::size_t array_size{};
+    std::size_t row_pitch{};
+    std::size_t slice_pitch{};
+    std::uint32_t num_mip_levels{};
+    std::uint32_t num_samples{};
+    _qv_cl_mem* buffer{};
 };
 static_assert(sizeof(image_descriptor) == 72 && offsetof(image_descriptor, buffer) == 64);
 

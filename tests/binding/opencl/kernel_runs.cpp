@@ -1,5 +1,3 @@
-#define CL_TARGET_OPENCL_VERSION 220
-#define CL_USE_DEPRECATED_OPENCL_1_2_APIS
 #include "kernel_runs.h"
 
 #include <CL/cl.h>

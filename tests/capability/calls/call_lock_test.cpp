@@ -70,7 +70,7 @@ struct inside_the_build {
     std::thread::id thread{};
     qv_status reentrant_call = QV_UNRECOVERABLE_ERROR;
     cl_int reentrant_result = CL_INVALID_VALUE;
-    std::vector<call_from_another_thread> later_versions;
+    std::vector<call_from_another_thread> later_versions{};
 };
 
 void during_build(_qv_cl_program* program, void* user_data) {

@@ -195,10 +195,10 @@ void apply_line(layer_config& config, const std::string& line) {
     } else if (key == "device") {
         std::string text = r.rest();
         text.push_back('\0');
-        current_platform(config).devices.push_back({std::move(text), std::nullopt});
+        current_platform(config).devices.push_back({std::move(text), std::nullopt, {}});
         return;
     } else if (key == "device_bytes") {
-        current_platform(config).devices.push_back({r.hex_bytes(), std::nullopt});
+        current_platform(config).devices.push_back({r.hex_bytes(), std::nullopt, {}});
     } else if (key == "device_info_error") {
         current_device(config).info_error = r.status();
     } else if (key == "device_answer") {

@@ -7,6 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/check-format.sh"
 "$root/scripts/check-generated.sh"
+"$root/scripts/check-layers.sh"
 
 jobs=$(nproc)
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test, phase by phase: the format and
-# generated-code checks; the tests under AddressSanitizer and UndefinedBehaviorSanitizer; the
-# runtime's tests (its threads, locks and notifiers) under ThreadSanitizer; every test in a
+# Installs what is missing, builds, and runs every test, phase by phase: the format,
+# generated-code and runtime-layer checks; the tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the runtime's tests (its threads, locks and notifiers) under ThreadSanitizer; every test in a
 # plain build, then the test-name check; and a project of its own that adds this tree with
 # add_subdirectory. Every phase runs; the script ends with one line per phase and fails with the
 # status of the first phase that failed.
@@ -62,6 +62,7 @@ ctest_phase() {
 
 check_phase format "$root/scripts/check-format.sh"
 check_phase generated "$root/scripts/check-generated.sh"
+check_phase layers "$root/scripts/check-layers.sh"
 ctest_phase sanitize "$root/build-sanitize" -DNORVEL_SANITIZE=ON --
 TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/tsan.supp:print_suppressions=0" \
     ctest_phase tsan "$root/build-tsan" -DNORVEL_TSAN=ON -- -L runtime

@@ -11,7 +11,7 @@
 
 #include "devices/device_work_dispatcher.h"
 #include "objects/build_result.h"
-#include "objects/device_memory_allocation.h"
+#include "objects/device_memory_allocator.h"
 #include "objects/ir_header.h"
 #include "objects/unique_identifier.h"
 #include "properties/device_tree_owner.h"
@@ -21,8 +21,9 @@ namespace norvel::talvo::library {
 class library_program;
 
 // Its property tree is the device tree (device_tree_owner): each device class answers it over
-// its binding device.
+// its binding device. It makes the storage of device memory (device_memory_allocator).
 class library_device : public device_tree_owner,
+                       public device_memory_allocator,
                        public std::enable_shared_from_this<library_device> {
 public:
     library_device() = default;
@@ -59,14 +60,6 @@ public:
     // "OpenCL M.N device named: " and the device's name, asked of OpenCL on every call.
     std::string friendly_summary() const override = 0;
     std::string friendly_short_description() const override = 0;
-
-    // A read-write buffer of element_size(type) × count bytes in the device's context. An invalid
-    // type throws "Unsupported type." before anything is created; a device no longer owned by a
-    // shared pointer throws std::bad_weak_ptr.
-    virtual std::unique_ptr<device_memory_allocation> memory_allocate_typed(
-        std::uint64_t type, std::uint64_t count) = 0;
-    // Takes the allocation back; it is released when the call returns.
-    virtual void memory_free(std::unique_ptr<device_memory_allocation> allocation) noexcept = 0;
 
     device_work_dispatcher& get_dispatcher() const {
         if (dispatcher_ == nullptr)

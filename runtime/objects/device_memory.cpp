@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "devices/library_device.h"
 #include "objects/logger.h"
 
 namespace norvel::talvo::library {
@@ -14,7 +13,9 @@ device_memory_allocation::device_memory_allocation(std::shared_ptr<library_devic
 
 device_memory_allocation::~device_memory_allocation() = default;
 
-device_memory::device_memory(std::shared_ptr<library_device> device) : device_(std::move(device)) {
+device_memory::device_memory(std::shared_ptr<library_device> device,
+                             device_memory_allocator* allocator)
+    : device_(std::move(device)), allocator_(allocator) {
     if (device_ == nullptr)
         throw std::logic_error("Cannot initialize device memory with an empty device.");
 }
@@ -66,7 +67,7 @@ void device_memory::allocate() {
             "Attempting to allocate memory for a device memory object that already contains "
             "allocated memory.");
     }
-    allocation_ = device_->memory_allocate_typed(type_, count_);
+    allocation_ = allocator_->memory_allocate_typed(type_, count_);
 }
 
 void device_memory::free() {
@@ -80,7 +81,7 @@ void device_memory::free() {
 
 void device_memory::release_allocation() noexcept {
     // The device takes the storage over; it is gone when the call returns.
-    device_->memory_free(std::move(allocation_));
+    allocator_->memory_free(std::move(allocation_));
 }
 
 device_memory_allocation& device_memory::get_allocation() const {

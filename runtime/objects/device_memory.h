@@ -3,10 +3,12 @@
 // allocated and freed by the device's worker; the graph orders the steps, so no lock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "objects/device_memory_allocation.h"
+#include "objects/device_memory_allocator.h"
 #include "objects/unique_identifier.h"
 
 namespace norvel::talvo::library {
@@ -15,8 +17,11 @@ class library_device;
 
 class device_memory {
 public:
-    // An empty device throws std::logic_error.
-    explicit device_memory(std::shared_ptr<library_device> device);
+    // An empty device throws std::logic_error. Any device class converts: the device is kept
+    // as itself and asked for storage as the allocator it is.
+    template <typename Device>
+    explicit device_memory(std::shared_ptr<Device> device) : device_memory(device, device.get()) {}
+    explicit device_memory(std::nullptr_t) : device_memory(nullptr, nullptr) {}
     ~device_memory();
     device_memory(const device_memory&) = delete;
     device_memory& operator=(const device_memory&) = delete;
@@ -36,10 +41,12 @@ public:
     device_memory_allocation& get_allocation() const;
 
 private:
+    device_memory(std::shared_ptr<library_device> device, device_memory_allocator* allocator);
     void release_allocation() noexcept;
 
     unique_identifier id_;
     std::shared_ptr<library_device> device_;
+    device_memory_allocator* allocator_;
     std::unique_ptr<device_memory_allocation> allocation_;
     std::uint64_t type_ = 0;
     std::uint64_t count_ = 0;

@@ -17,6 +17,7 @@
 #include "opencl/opencl_2_1/device_discovery.h"
 #include "opencl/opencl_2_2/device_discovery.h"
 #include "scheduler/dispatch_operations.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 

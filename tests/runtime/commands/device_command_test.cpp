@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "../objects/exception_message.h"
 #include "command_fixture.h"
 #include "commands/host_function_call.h"
 #include "log_in_child.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -65,7 +65,7 @@ TEST(DeviceCommandTest, RefusesEveryTransitionItsStateDoesNotAllow) {
         const command_parent parent;
         const auto command = make_call(parent);
         c.before(*command);
-        EXPECT_EQ(logic_error_of([&] { c.call(*command); }), c.message) << c.name;
+        EXPECT_EQ(message_of<std::logic_error>([&] { c.call(*command); }), c.message) << c.name;
         if (command->is_complete())
             continue;
         try {  // ends the unfinished ones quietly
@@ -125,7 +125,7 @@ TEST(HostFunctionCallTest, RunsTheFunctionWithItselfAndCompletes) {
     EXPECT_EQ(received, command);
     EXPECT_TRUE(parent.logical->is_complete());
     EXPECT_EQ(parent.logical->get_error(), nullptr);
-    EXPECT_EQ(logic_error_of([&] { command->run(); }), already_submitted);
+    EXPECT_EQ(message_of<std::logic_error>([&] { command->run(); }), already_submitted);
     EXPECT_EQ(command->to_string(), "host_function_call: { }");
 }
 
@@ -154,7 +154,7 @@ TEST(HostFunctionCallTest, AFunctionThatCompletesItsOwnCommandMakesRunThrow) {
     const command_parent parent;
     const auto command =
         make_call(parent, [](std::shared_ptr<device_command> self) { self->set_complete(); });
-    EXPECT_EQ(logic_error_of([&] { command->run(); }), already_complete);
+    EXPECT_EQ(message_of<std::logic_error>([&] { command->run(); }), already_complete);
     EXPECT_TRUE(parent.logical->is_complete());
     EXPECT_EQ(parent.logical->get_error(), nullptr);
 }

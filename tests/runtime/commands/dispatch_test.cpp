@@ -13,6 +13,7 @@
 #include "commands_scene.h"
 #include "fake_device.h"
 #include "scheduler/dispatch_operations.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -47,15 +48,6 @@ template <typename Step>
 std::shared_ptr<Step> in(physical_dag& graph, std::shared_ptr<Step> step) {
     graph.insert_node(step);
     return step;
-}
-
-std::string message_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
 }
 
 template <typename Traits>

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "../objects/exception_message.h"
 #include "commands/copy_checks.h"
 #include "commands/copy_commands.h"
 #include "commands/fill_on_device.h"
@@ -19,6 +18,7 @@
 #include "commands/lowering.h"
 #include "operation_levels.h"
 #include "scheduler/physical_kinds.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -167,10 +167,12 @@ TEST(LoweringTest, AnUnknownKindOrNoOperationIsRefused) {
                            device_ir::opencl_1_2::lower_to_device_commands}) {
         physical_dag graph;
         graph.insert_node(std::make_shared<unknown_kind>(at));
-        EXPECT_EQ(logic_error_of([&] { lower(graph, {}); }), "Unknown physical IR node type.");
+        EXPECT_EQ(message_of<std::logic_error>([&] { lower(graph, {}); }),
+                  "Unknown physical IR node type.");
         physical_dag empty_node;
         empty_node.insert_node(nullptr);
-        EXPECT_EQ(logic_error_of([&] { lower(empty_node, {}); }), "Unknown physical IR node type.");
+        EXPECT_EQ(message_of<std::logic_error>([&] { lower(empty_node, {}); }),
+                  "Unknown physical IR node type.");
     }
 }
 
@@ -210,15 +212,16 @@ TEST(CopyChecksTest, RangesAreMeasuredInElementsWithoutWrapping) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.source_start) + ", " + std::to_string(c.destination_start) +
                      ", " + std::to_string(c.count));
-        EXPECT_EQ(logic_error_of([&] {
+        EXPECT_EQ(message_of<std::logic_error>([&] {
                       device_ir::check_copy_capacity(*device, c.source_start, *host,
                                                      c.destination_start, c.count);
                   }),
                   c.message);
     }
     auto integers = at.host_array(4, data_type_named("int32_t"));
-    EXPECT_EQ(logic_error_of([&] { device_ir::check_same_data_type(*device, *integers); }),
-              "Memory allocations do not have the same data type.");
+    EXPECT_EQ(
+        message_of<std::logic_error>([&] { device_ir::check_same_data_type(*device, *integers); }),
+        "Memory allocations do not have the same data type.");
 }
 
 TEST(OpenclCommandTextTest, CommandsNameTheirVersionClassAndFields) {

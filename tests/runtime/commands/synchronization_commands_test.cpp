@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../objects/exception_message.h"
 #include "command_fixture.h"
 #include "commands/synchronization_commands.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {

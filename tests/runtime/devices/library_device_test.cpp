@@ -12,6 +12,7 @@
 #include "opencl/opencl_2_0/device_discovery.h"
 #include "opencl_layer_child.h"
 #include "properties/element_text.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -27,15 +28,6 @@ public:
     void start() override {}
     void shutdown() override {}
 };
-
-std::string message_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
 
 TEST(LibraryDeviceTest, WithoutADispatcherSubmissionsAreRefused) {
     const auto device = std::make_shared<fake_device>();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dispatcher_scene.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {

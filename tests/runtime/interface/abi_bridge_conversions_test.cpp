@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "../properties/thrown_message.h"
 #include "interface/abi_bridge.h"
 #include "objects/ir_header.h"
 #include "objects/library_memory.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -68,7 +68,7 @@ TEST_F(AbiBridgeConversionsTest, TheFirstBadArgumentStopsTheConversion) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const talvo_abi_kernel_argument_s arguments[] = {{2, word(handle), 0}, c.argument};
-        EXPECT_EQ(thrown_message<std::runtime_error>(
+        EXPECT_EQ(message_of<std::runtime_error>(
                       [&] { registry.convert_kernel_arguments(arguments, 2); }),
                   c.message);
     }
@@ -76,7 +76,7 @@ TEST_F(AbiBridgeConversionsTest, TheFirstBadArgumentStopsTheConversion) {
     EXPECT_EQ(memory.use_count(), 3);
     const talvo_abi_kernel_argument_s null_value[] = {{1, 9, 0}};
     EXPECT_EQ(
-        thrown_message<std::logic_error>([&] { registry.convert_kernel_arguments(null_value, 1); }),
+        message_of<std::logic_error>([&] { registry.convert_kernel_arguments(null_value, 1); }),
         "NULL pointer provided as a pointer to a value, but the data type has a non-zero "
         "size.");
 }
@@ -111,10 +111,10 @@ TEST_F(AbiBridgeConversionsTest, IrHeadersBecomeEmptyOrSpecializationConstants) 
 
     const talvo_abi_specialization_constant_s bad[] = {{1, 69, &first}};
     const talvo_abi_ir_header_s bad_type{2, bad, 1};
-    EXPECT_EQ(thrown_message<std::runtime_error>([&] { registry.convert_ir_header(&bad_type); }),
+    EXPECT_EQ(message_of<std::runtime_error>([&] { registry.convert_ir_header(&bad_type); }),
               "Unknown data type.");
     const talvo_abi_ir_header_s unknown{3, nullptr, 0};
-    EXPECT_EQ(thrown_message<std::logic_error>([&] { registry.convert_ir_header(&unknown); }),
+    EXPECT_EQ(message_of<std::logic_error>([&] { registry.convert_ir_header(&unknown); }),
               "Unknown IR header type.");
 }
 

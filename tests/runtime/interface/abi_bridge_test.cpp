@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "../objects/fake_device.h"
-#include "../objects/log_in_child.h"
-#include "../properties/thrown_message.h"
+#include "fake_device.h"
+#include "log_in_child.h"
 #include "objects/error_object.h"
 #include "objects/library_future.h"
 #include "objects/library_memory.h"
 #include "properties/property_base.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -103,14 +103,13 @@ TEST_F(AbiBridgeTest, RefusesNullOtherKindsAndStaleHandlesWithoutReadingThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.null_message != nullptr)
-            EXPECT_EQ(thrown_message<std::runtime_error>([&] { c.call(registry, nullptr); }),
+            EXPECT_EQ(message_of<std::runtime_error>([&] { c.call(registry, nullptr); }),
                       c.null_message);
         else
             EXPECT_NO_THROW(c.call(registry, nullptr));
         void* other = c.takes_errors ? static_cast<void*>(future) : static_cast<void*>(error);
-        EXPECT_EQ(thrown_message<std::runtime_error>([&] { c.call(registry, other); }),
-                  c.other_kind);
-        EXPECT_EQ(thrown_message<std::runtime_error>([&] { c.call(registry, stale); }),
+        EXPECT_EQ(message_of<std::runtime_error>([&] { c.call(registry, other); }), c.other_kind);
+        EXPECT_EQ(message_of<std::runtime_error>([&] { c.call(registry, stale); }),
                   c.stale_message);
     }
     registry.free_error(error);
@@ -135,9 +134,9 @@ TEST_F(AbiBridgeTest, ErrorsAndFuturesGoWithOneCall) {
     EXPECT_EQ(registry.lookup_error(error)->get_nested_error(), nullptr);
     registry.free_error(error);
     registry.abandon_future(future);
-    EXPECT_EQ(thrown_message<std::runtime_error>([&] { registry.free_error(error); }),
+    EXPECT_EQ(message_of<std::runtime_error>([&] { registry.free_error(error); }),
               not_found_on_removal);
-    EXPECT_EQ(thrown_message<std::runtime_error>([&] { registry.abandon_future(future); }),
+    EXPECT_EQ(message_of<std::runtime_error>([&] { registry.abandon_future(future); }),
               not_found_on_removal);
 }
 
@@ -192,7 +191,7 @@ TEST_F(AbiBridgeTest, APropertyRecordOutlivesTheHandleOfItsOwner) {
 
     registry.free_property(root);
     EXPECT_TRUE(watch.expired());
-    EXPECT_EQ(thrown_message<std::runtime_error>([&] { registry.free_property(root); }),
+    EXPECT_EQ(message_of<std::runtime_error>([&] { registry.free_property(root); }),
               "Property is not found.  Is this a double-delete or an invalid entry?");
     EXPECT_NO_THROW(registry.free_property(nullptr));
 }
@@ -245,7 +244,7 @@ TEST_F(AbiBridgeTest, PropertyRecordsShowTheNodesData) {
     registry.free_property(message);
 
     EXPECT_EQ(
-        thrown_message<std::runtime_error>([&] { registry.register_property(nullptr, error); }),
+        message_of<std::runtime_error>([&] { registry.register_property(nullptr, error); }),
         "Expected properties to be non-NULL. This is an internal error, and you should file a "
         "bug.");
 }

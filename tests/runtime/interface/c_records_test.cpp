@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../properties/thrown_message.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -42,14 +42,13 @@ TEST(CRecordsTest, HandleChecksRefuseNullAndOtherKinds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(thrown_message<std::runtime_error>([&] { c.check(nullptr); }), c.null_message);
+        EXPECT_EQ(message_of<std::runtime_error>([&] { c.check(nullptr); }), c.null_message);
         for (std::uint64_t kind = 0; kind <= 7; ++kind) {
             const std::uint64_t block = kind;
             if (kind == c.kind)
                 EXPECT_NO_THROW(c.check(&block));
             else
-                EXPECT_EQ(thrown_message<std::runtime_error>([&] { c.check(&block); }),
-                          c.kind_message);
+                EXPECT_EQ(message_of<std::runtime_error>([&] { c.check(&block); }), c.kind_message);
         }
     }
 }
@@ -60,11 +59,10 @@ TEST(CRecordsTest, CodeChecksAcceptOnlyTheirRanges) {
     EXPECT_EQ(check_ir_type(1), 1u);
     EXPECT_EQ(check_ir_type(9), 9u);
     for (std::uint64_t code : {0ull, 69ull, ~0ull})
-        EXPECT_EQ(thrown_message<std::runtime_error>([&] { check_data_type(code); }),
+        EXPECT_EQ(message_of<std::runtime_error>([&] { check_data_type(code); }),
                   "Unknown data type.");
     for (std::uint64_t code : {0ull, 10ull})
-        EXPECT_EQ(thrown_message<std::runtime_error>([&] { check_ir_type(code); }),
-                  "Unknown IR type.");
+        EXPECT_EQ(message_of<std::runtime_error>([&] { check_ir_type(code); }), "Unknown IR type.");
 }
 
 TEST(CRecordsTest, CopyToCStringStopsAtTheFirstNulAndPadsWithNul) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../properties/thrown_message.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -97,7 +97,7 @@ TEST(LaunchRangeTest, EveryKindFollowsItsFormula) {
 TEST(LaunchRangeTest, UnknownKindsAreRefusedBeforeTheKernelIsAsked) {
     for (const std::uint64_t kind : {0, 7}) {
         recording_kernel kernel;
-        EXPECT_EQ(thrown_message<std::invalid_argument>([&] { launch_from({kind}, kernel); }),
+        EXPECT_EQ(message_of<std::invalid_argument>([&] { launch_from({kind}, kernel); }),
                   "talvo_abi_kernel_call: Unknown launch type provided in the launch range "
                   "argument.");
         EXPECT_EQ(kernel.asked, "");

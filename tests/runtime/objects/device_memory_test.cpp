@@ -11,21 +11,13 @@
 
 #include "fake_device.h"
 #include "log_in_child.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
 
-std::string failure_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::logic_error& error) {
-        return error.what();
-    }
-    return "no exception";
-}
-
 TEST(DeviceMemoryTest, AnEmptyDeviceIsRefused) {
-    EXPECT_EQ(failure_of([] { device_memory memory(nullptr); }),
+    EXPECT_EQ(message_of<std::logic_error>([] { device_memory memory(nullptr); }),
               "Cannot initialize device memory with an empty device.");
 }
 
@@ -89,7 +81,7 @@ TEST(DeviceMemoryTest, MisuseFailsWithItsMessageAndChangesNothing) {
          "that does not contain an allocation."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(failure_of(c.action), c.message) << c.name;
+        EXPECT_EQ(message_of<std::logic_error>(c.action), c.message) << c.name;
 
     EXPECT_FALSE(unset.is_set_up());
     EXPECT_EQ(empty.get_type(), 7u);

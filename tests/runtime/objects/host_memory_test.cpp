@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "log_in_child.h"
+#include "thrown.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ using norvel::talvo::library::swap_host_memory_bytes;
 constexpr std::uint64_t uint32_type = 7;
 constexpr std::uint64_t uint64_type = 9;
 constexpr std::uint64_t max_u64 = std::numeric_limits<std::uint64_t>::max();
-
-std::string failure_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::logic_error& error) {
-        return error.what();
-    }
-    return "no exception";
-}
 
 std::vector<std::byte> value_of(std::uint32_t number) {
     std::vector<std::byte> bytes(sizeof number);
@@ -175,7 +167,8 @@ TEST(HostMemoryTest, MisuseFailsWithItsMessageAndChangesNothing) {
             before.assign(data, data + 16);
         }
 
-        EXPECT_EQ(failure_of([&] { c.action(subject.memory); }), c.message) << c.name;
+        EXPECT_EQ(message_of<std::logic_error>([&] { c.action(subject.memory); }), c.message)
+            << c.name;
 
         EXPECT_EQ(subject.memory.is_set_up(), set_up) << c.name;
         if (set_up) {
@@ -218,7 +211,7 @@ TEST(HostMemoryTest, AllocatingTwiceReplacesTheStorageAndOneFreeReleasesIt) {
     memory.allocate();
     memory.allocate();
     memory.free();
-    EXPECT_EQ(failure_of([&] { memory.free(); }),
+    EXPECT_EQ(message_of<std::logic_error>([&] { memory.free(); }),
               "Attempting to free memory from a host memory object that does not have any memory "
               "allocated.  Is this a double-free?");
 }
@@ -249,7 +242,7 @@ TEST(HostMemoryTest, AByteSizeAbove64BitsIsRefused) {
     // 2^61 elements of 8 bytes would wrap to a 0-byte buffer.
     memory.set_allocation(uint64_type, std::uint64_t{1} << 61);
     EXPECT_THROW(memory.allocate(), std::length_error);
-    EXPECT_EQ(failure_of([&] { memory.get_write_pointer(0); }),
+    EXPECT_EQ(message_of<std::logic_error>([&] { memory.get_write_pointer(0); }),
               "Attempting to get a write pointer from a host memory object that does not have any "
               "memory allocated.");
 }
@@ -262,20 +255,27 @@ TEST(HostMemoryTest, CopyChecksTypesAndRangesWithoutWrapping) {
     host_memory unset;
     const std::string overflow = "Memory copy would overflow allocation capacity.";
 
-    EXPECT_EQ(failure_of([&] { source.memory.copy_to(other_type, 0, 0, 1); }),
+    EXPECT_EQ(message_of<std::logic_error>([&] { source.memory.copy_to(other_type, 0, 0, 1); }),
               "Cannot copy memory between host memory objects with different types.");
-    EXPECT_EQ(failure_of([&] { unset.copy_to(destination.memory, 0, 0, 1); }),
+    EXPECT_EQ(message_of<std::logic_error>([&] { unset.copy_to(destination.memory, 0, 0, 1); }),
               "Attempting to query the type of a host memory object that has not been set up.");
-    EXPECT_EQ(failure_of([&] { source.memory.copy_to(unset, 0, 0, 1); }),
+    EXPECT_EQ(message_of<std::logic_error>([&] { source.memory.copy_to(unset, 0, 0, 1); }),
               "Attempting to query the type of a host memory object that has not been set up.");
-    EXPECT_EQ(failure_of([&] { source.memory.copy_to(destination.memory, 4, 4, 0); }),
-              "no exception");
-    EXPECT_EQ(failure_of([&] { source.memory.copy_to(destination.memory, 4, 5, 0); }), overflow);
-    EXPECT_EQ(failure_of([&] { source.memory.copy_to(destination.memory, 2, 0, 3); }), overflow);
+    EXPECT_EQ(
+        message_of<std::logic_error>([&] { source.memory.copy_to(destination.memory, 4, 4, 0); }),
+        "no exception");
+    EXPECT_EQ(
+        message_of<std::logic_error>([&] { source.memory.copy_to(destination.memory, 4, 5, 0); }),
+        overflow);
+    EXPECT_EQ(
+        message_of<std::logic_error>([&] { source.memory.copy_to(destination.memory, 2, 0, 3); }),
+        overflow);
     // start + count wraps to 2: the sum must not be what is compared.
-    EXPECT_EQ(failure_of([&] { source.memory.copy_to(destination.memory, 5, 0, max_u64 - 2); }),
+    EXPECT_EQ(message_of<std::logic_error>(
+                  [&] { source.memory.copy_to(destination.memory, 5, 0, max_u64 - 2); }),
               overflow);
-    EXPECT_EQ(failure_of([&] { source.memory.copy_to(destination.memory, 0, 5, max_u64 - 2); }),
+    EXPECT_EQ(message_of<std::logic_error>(
+                  [&] { source.memory.copy_to(destination.memory, 0, 5, max_u64 - 2); }),
               overflow);
 
     source.memory.copy_to(destination.memory, 1, 0, 3);

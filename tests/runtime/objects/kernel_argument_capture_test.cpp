@@ -15,20 +15,12 @@
 #include "fake_device.h"
 #include "objects/device_memory.h"
 #include "objects/library_memory.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
 
 using argument_list = std::vector<std::shared_ptr<kernel_argument_base>>;
-
-std::string failure_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::logic_error& error) {
-        return error.what();
-    }
-    return "no exception";
-}
 
 template <typename kind>
 const kind* as(const std::shared_ptr<kernel_argument_base>& argument) {
@@ -52,8 +44,9 @@ TEST_F(KernelArgumentCaptureTest, AValueIsCopiedAfterItsTypeIsChecked) {
     ASSERT_EQ(bytes.size(), 8u);
     EXPECT_EQ(std::memcmp(bytes.data(), &value, 8), 0);
 
-    EXPECT_EQ(failure_of([] { kernel_argument_pod_value(nullptr, 0); }), "Unsupported type.");
-    EXPECT_EQ(failure_of([] { kernel_argument_pod_value(nullptr, 7); }),
+    EXPECT_EQ(message_of<std::logic_error>([] { kernel_argument_pod_value(nullptr, 0); }),
+              "Unsupported type.");
+    EXPECT_EQ(message_of<std::logic_error>([] { kernel_argument_pod_value(nullptr, 7); }),
               "NULL pointer provided as a pointer to a value, but the data type has a non-zero "
               "size.");
 }
@@ -80,7 +73,7 @@ TEST_F(KernelArgumentCaptureTest, ADeepCopyClonesArgumentsButSharesMemory) {
     EXPECT_EQ(as<kernel_argument_typed_device_memory_array>(copy.at(3))->get_memory(),
               first_on_device);
     EXPECT_EQ(as<kernel_argument_typed_library_memory_array>(copy.at(4))->get_memory(), first);
-    EXPECT_EQ(failure_of([&] { copy.at(5); }),
+    EXPECT_EQ(message_of<std::logic_error>([&] { copy.at(5); }),
               "Accessing argument index from the kernel argument capture that is out-of-bounds.");
 }
 
@@ -114,7 +107,8 @@ TEST_F(KernelArgumentCaptureTest, ReplacementPutsDeviceMemoryAtEveryPositionOfIt
     EXPECT_EQ(capture.at(1), unchanged);
 
     kernel_argument_capture empty(argument_list{});
-    EXPECT_EQ(failure_of([&] { empty.replace_library_memory({}); }), "no exception");
+    EXPECT_EQ(message_of<std::logic_error>([&] { empty.replace_library_memory({}); }),
+              "no exception");
 }
 
 TEST_F(KernelArgumentCaptureTest, ARefusedReplacementChangesNothing) {
@@ -151,7 +145,8 @@ TEST_F(KernelArgumentCaptureTest, ARefusedReplacementChangesNothing) {
     };
     for (const auto& c : cases) {
         kernel_argument_capture capture(argument_list(c.arguments));
-        EXPECT_EQ(failure_of([&] { capture.replace_library_memory(c.table); }), c.message)
+        EXPECT_EQ(message_of<std::logic_error>([&] { capture.replace_library_memory(c.table); }),
+                  c.message)
             << c.name;
         for (std::uint64_t i = 0; i < capture.size(); ++i)
             EXPECT_EQ(capture.at(i), c.arguments[i]) << c.name << " at " << i;

@@ -11,7 +11,7 @@
 #include "fixture_owner.h"
 #include "properties/element_text.h"
 #include "properties/property.h"
-#include "thrown_message.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -40,7 +40,7 @@ TEST(DataTypeNameTest, EveryCodeHasItsName) {
 TEST(DataTypeNameTest, CodesOutsideTheTableAreUnsupported) {
     for (property_data_type code :
          {property_data_type{0}, property_data_type{69}, static_cast<property_data_type>(-1)}) {
-        EXPECT_EQ(thrown_message<std::logic_error>([&] { data_type_to_string(code); }),
+        EXPECT_EQ(message_of<std::logic_error>([&] { data_type_to_string(code); }),
                   "Unsupported type.")
             << "code " << code;
     }
@@ -57,10 +57,10 @@ TEST(DataTypeNameTest, NodesNameTheTypeOfTheirValues) {
 
 TEST(DataTypeNameTest, NodesWithoutDataHaveNoTypeName) {
     fixture_owner owner;
-    EXPECT_EQ(thrown_message<std::logic_error>([] { data_type_name(property_base()); }),
+    EXPECT_EQ(message_of<std::logic_error>([] { data_type_name(property_base()); }),
               "Expected property to have a valid pointer to an object inherited from "
               "property_interface.");
-    EXPECT_EQ(thrown_message<std::logic_error>(
+    EXPECT_EQ(message_of<std::logic_error>(
                   [&] { data_type_name(property_base(&owner, {"ROOT"}, "ROOT", "", "")); }),
               "Expected property to contain data.");
 }
@@ -84,10 +84,9 @@ TEST(DataTypeNameTest, NodeWithAnUnknownCodeFailsInNameAndText) {
     fixture_owner owner;
     for (property_data_type code : {0, 69}) {
         const odd_code_node node(&owner, code);
-        EXPECT_EQ(thrown_message<std::logic_error>([&] { data_type_name(node); }),
-                  "Unsupported type.")
+        EXPECT_EQ(message_of<std::logic_error>([&] { data_type_name(node); }), "Unsupported type.")
             << "code " << code;
-        EXPECT_EQ(thrown_message<std::runtime_error>([&] { element_string_at(node, 0); }),
+        EXPECT_EQ(message_of<std::runtime_error>([&] { element_string_at(node, 0); }),
                   "Unhandled case.  Report a bug.")
             << "code " << code;
     }

@@ -11,7 +11,7 @@
 
 #include "fixture_owner.h"
 #include "properties/device_property_makers.h"
-#include "thrown_message.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -69,11 +69,10 @@ TEST(DevicePropertyMakersTest, FlagsAreOneWordAndTextsAreCStrings) {
 
 TEST(DevicePropertyMakersTest, EmptyPathAndUnknownNameAreRefused) {
     fixture_owner owner;
-    EXPECT_EQ(thrown_message<std::logic_error>([&] { make_device_property(&owner, {}); }),
+    EXPECT_EQ(message_of<std::logic_error>([&] { make_device_property(&owner, {}); }),
               "Expected path to be non-empty.");
-    EXPECT_EQ(
-        thrown_message<std::logic_error>([&] { make_device_bool_property(&owner, {}, true); }),
-        "Expected path to be non-empty.");
+    EXPECT_EQ(message_of<std::logic_error>([&] { make_device_bool_property(&owner, {}, true); }),
+              "Expected path to be non-empty.");
     EXPECT_THROW(make_device_property(&owner, {"ROOT", "NOT_A_FIELD"}), std::logic_error);
 }
 

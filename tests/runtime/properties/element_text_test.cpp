@@ -14,7 +14,7 @@
 #include "fixture_owner.h"
 #include "properties/element_access.h"
 #include "properties/property.h"
-#include "thrown_message.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -94,7 +94,7 @@ TEST(ElementTextTest, StringsAreWrittenAsTheyAre) {
 TEST(ElementTextTest, CodesOutsideTheTableAreUnhandled) {
     const std::uint64_t word = 0;
     for (property_data_type code : {property_data_type{0}, property_data_type{69}}) {
-        EXPECT_EQ(thrown_message<std::runtime_error>([&] { element_to_string(&word, code, 0); }),
+        EXPECT_EQ(message_of<std::runtime_error>([&] { element_to_string(&word, code, 0); }),
                   "Unhandled case.  Report a bug.")
             << "code " << code;
     }
@@ -103,9 +103,9 @@ TEST(ElementTextTest, CodesOutsideTheTableAreUnhandled) {
 TEST(ElementTextTest, GetterRefusesAnotherCode) {
     const std::uint8_t byte = 1;
     // Same size, other type.
-    EXPECT_EQ(thrown_message<std::logic_error>([&] { get_element<3>(&byte, 4, 0); }),
+    EXPECT_EQ(message_of<std::logic_error>([&] { get_element<3>(&byte, 4, 0); }),
               "Mismatch between expected data type and provided data type.");
-    EXPECT_EQ(thrown_message<std::runtime_error>([&] { get_element<3>(&byte, 69, 0); }),
+    EXPECT_EQ(message_of<std::runtime_error>([&] { get_element<3>(&byte, 69, 0); }),
               "Unhandled case.");
     EXPECT_EQ(get_element<3>(&byte, 3, 0), 1);
 }
@@ -123,11 +123,11 @@ TEST(ElementTextTest, NodeElementsAreBoundsChecked) {
     const property<unsigned long> three(&owner, path, "V", "", "", {10, 20, 30});
     const property<unsigned long> none(&owner, path, "V", "", "", {});
     EXPECT_EQ(element_string_at(three, 2), "30");
-    EXPECT_EQ(thrown_message<std::out_of_range>([&] { element_string_at(three, 3); }),
+    EXPECT_EQ(message_of<std::out_of_range>([&] { element_string_at(three, 3); }),
               "Attempting to access element index 3 of the property but only 3 elements exist.");
-    EXPECT_EQ(thrown_message<std::out_of_range>([&] { element_string_at(none, 0); }),
+    EXPECT_EQ(message_of<std::out_of_range>([&] { element_string_at(none, 0); }),
               "Attempting to access element index 0 of the property but only 0 elements exist.");
-    EXPECT_EQ(thrown_message<std::logic_error>([] { element_string_at(property_base(), 0); }),
+    EXPECT_EQ(message_of<std::logic_error>([] { element_string_at(property_base(), 0); }),
               "Expected property to have a valid pointer to an object inherited from "
               "property_interface.");
 }

@@ -17,7 +17,7 @@
 #include "opencl_layer_child.h"
 #include "properties/property_dictionaries.h"
 #include "stand_in_program.h"
-#include "thrown_message.h"
+#include "thrown.h"
 #include "tree_test_kernels.h"
 #include "tree_walk.h"
 
@@ -244,11 +244,10 @@ TYPED_TEST(KernelTreeTest, GlobalSizeFollowsTheAddressBitsTheDeviceAnswers) {
                 checks.expect(walked_values(lines, "MAX_GLOBAL_WORK_SIZE") == all_ones_32,
                               "32 bits give " + walked_values(lines, "MAX_GLOBAL_WORK_SIZE"));
             } else {
-                checks.expect(
-                    thrown_message<std::runtime_error>([&] { kernel.get_property(path); }) ==
-                        "Expected the number of address bits for the device to be "
-                        "32 or 64, but read 16",
-                    "16 bits are taken");
+                checks.expect(message_of<std::runtime_error>([&] { kernel.get_property(path); }) ==
+                                  "Expected the number of address bits for the device to be "
+                                  "32 or 64, but read 16",
+                              "16 bits are taken");
             }
             return checks.exit_status();
         });

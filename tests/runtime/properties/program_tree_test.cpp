@@ -19,7 +19,7 @@
 #include "properties/property_tree_text.h"
 #include "properties/property_tree_xml.h"
 #include "stand_in_program.h"
-#include "thrown_message.h"
+#include "thrown.h"
 #include "tree_test_kernels.h"
 #include "tree_walk.h"
 #include "xml_summary.h"
@@ -231,11 +231,11 @@ TYPED_TEST(BuiltinProgramTreeTest, NeverBuiltFailsWhereOpenCLDoes) {
         checks.expect(texts_of(*root->get_child_property_by_name("USER_LABEL")) ==
                           std::vector<std::string>{"Builtin Kernels"},
                       "the label");
-        checks.expect(thrown_message<common::invalid_program_executable>(
+        checks.expect(message_of<common::invalid_program_executable>(
                           [&] { root->get_child_property_by_name("KERNEL_NAMES"); }) == not_built,
                       "the kernel names do not fail as OpenCL does");
         std::string text = "none";
-        checks.expect(thrown_message<common::invalid_program_executable>([&] {
+        checks.expect(message_of<common::invalid_program_executable>([&] {
                           text = property_tree_text(root, true, true, true, true, true, true);
                       }) == not_built,
                       "the whole tree does not fail");
@@ -267,7 +267,7 @@ TEST(ProgramTreeTwoDevicesTest, TwoBinariesFailTheBinaryNodeAlone) {
         auto built = context.create_program_from_source(tree_test_source);
         built.build(devices, "", nullptr, nullptr);
         version::program_owner program(std::move(built), "two");
-        checks.expect(thrown_message<std::runtime_error>([&] {
+        checks.expect(message_of<std::runtime_error>([&] {
                           program.get_property({"ROOT", "OPENCL", "CL_PROGRAM_BINARY"});
                       }) ==
                           "Expected a single device binary, but multiple were found.  Please "

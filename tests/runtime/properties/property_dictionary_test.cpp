@@ -9,7 +9,7 @@
 
 #include "properties/property_dictionaries.h"
 #include "properties/property_dictionary.h"
-#include "thrown_message.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -37,7 +37,7 @@ std::vector<std::string> field_names(std::span<const property_dictionary_entry> 
 }
 
 std::string lookup_message(const property_dictionary& dictionary, const std::string& name) {
-    return thrown_message<std::logic_error>([&] { dictionary.friendly_name(name); });
+    return message_of<std::logic_error>([&] { dictionary.friendly_name(name); });
 }
 
 TEST(PropertyDictionaryTest, KernelEntriesInOrderWithTheirTexts) {
@@ -392,7 +392,7 @@ TEST(PropertyDictionaryTest, LookupsMatchNamesExactly) {
     for (const auto& failure : failures) {
         EXPECT_EQ(lookup_message(failure.dictionary, failure.name), failure.message);
         EXPECT_EQ(
-            thrown_message<std::logic_error>([&] { failure.dictionary.description(failure.name); }),
+            message_of<std::logic_error>([&] { failure.dictionary.description(failure.name); }),
             failure.message);
     }
     EXPECT_EQ(device_property_dictionary().friendly_name("CL_DEVICE_IL_VERSION"),
@@ -403,7 +403,7 @@ TEST(PropertyDictionaryTest, SecondInsertKeepsTheFirstTexts) {
     property_dictionary dictionary;
     dictionary.insert("A", "First", "First text.");
     EXPECT_EQ(
-        thrown_message<std::logic_error>([&] { dictionary.insert("A", "Second", "Second text."); }),
+        message_of<std::logic_error>([&] { dictionary.insert("A", "Second", "Second text."); }),
         "Inserting a duplicate entry for the fieldname \"A\" into the property dictionary.");
     EXPECT_EQ(dictionary.friendly_name("A"), "First");
     EXPECT_EQ(dictionary.description("A"), "First text.");

@@ -11,7 +11,7 @@
 #include "fixture_owner.h"
 #include "properties/property.h"
 #include "properties/property_base.h"
-#include "thrown_message.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -29,12 +29,12 @@ TEST(PropertyNodeTest, EmptyPropertyAnswersNothingAndHasNoChildren) {
     EXPECT_STREQ(empty.distinct_name_c_str(), "");
     EXPECT_STREQ(empty.friendly_name_c_str(), "");
     EXPECT_STREQ(empty.description_c_str(), "");
-    EXPECT_EQ(thrown_message<std::logic_error>([&] { empty.data_type(); }), no_type_message);
-    EXPECT_EQ(thrown_message<std::logic_error>([&] { empty.get_child_property_by_name("A"); }),
+    EXPECT_EQ(message_of<std::logic_error>([&] { empty.data_type(); }), no_type_message);
+    EXPECT_EQ(message_of<std::logic_error>([&] { empty.get_child_property_by_name("A"); }),
               owner_message);
-    EXPECT_EQ(thrown_message<std::logic_error>([&] { empty.get_all_children_properties(); }),
+    EXPECT_EQ(message_of<std::logic_error>([&] { empty.get_all_children_properties(); }),
               owner_message);
-    EXPECT_EQ(thrown_message<std::logic_error>([&] { empty.check_has_data(); }), owner_message);
+    EXPECT_EQ(message_of<std::logic_error>([&] { empty.check_has_data(); }), owner_message);
 }
 
 TEST(PropertyNodeTest, PlainNodeKeepsItsTextsAndHasNoData) {
@@ -46,8 +46,8 @@ TEST(PropertyNodeTest, PlainNodeKeepsItsTextsAndHasNoData) {
     EXPECT_STREQ(node.distinct_name_c_str(), "GROUP");
     EXPECT_STREQ(node.friendly_name_c_str(), "Group");
     EXPECT_STREQ(node.description_c_str(), "A group.");
-    EXPECT_EQ(thrown_message<std::logic_error>([&] { node.data_type(); }), no_type_message);
-    EXPECT_EQ(thrown_message<std::logic_error>([&] { node.check_has_data(); }),
+    EXPECT_EQ(message_of<std::logic_error>([&] { node.data_type(); }), no_type_message);
+    EXPECT_EQ(message_of<std::logic_error>([&] { node.check_has_data(); }),
               "Expected property to contain data.");
 }
 
@@ -153,7 +153,7 @@ TEST_F(ChildLookupTest, GrandchildIsAskedForByTheWholePath) {
 
 TEST_F(ChildLookupTest, OwnerFailuresPassThroughUnchanged) {
     owner.failing_path = {"ROOT", "B"};
-    EXPECT_EQ(thrown_message<std::runtime_error>([&] { root->get_all_children_properties(); }),
+    EXPECT_EQ(message_of<std::runtime_error>([&] { root->get_all_children_properties(); }),
               "The fixture's query failed.");
 }
 

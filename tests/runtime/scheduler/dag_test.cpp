@@ -13,6 +13,7 @@
 #include "operation_levels.h"
 #include "scheduler/dag_expansion.h"
 #include "scheduler/physical_kinds.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -59,12 +60,12 @@ TEST(DagTest, InsertionKeepsOneCopyAndRefusesWhatIsMissingOrRepeated) {
     g.insert_node(std::make_shared<std::string>("x"));
     g.insert_node(a);
     EXPECT_EQ(g.nodes().size(), 2u);
-    EXPECT_EQ(logic_error_of([&] { g.insert_edge(a, b); }), missing_node);
-    EXPECT_EQ(logic_error_of([&] { g.insert_edge(b, a); }), missing_node);
-    EXPECT_EQ(logic_error_of([&] { g.successors(b); }), missing_node);
+    EXPECT_EQ(message_of<std::logic_error>([&] { g.insert_edge(a, b); }), missing_node);
+    EXPECT_EQ(message_of<std::logic_error>([&] { g.insert_edge(b, a); }), missing_node);
+    EXPECT_EQ(message_of<std::logic_error>([&] { g.successors(b); }), missing_node);
     g.insert_node(b);
     g.insert_edge(a, b);
-    EXPECT_EQ(logic_error_of([&] { g.insert_edge(a, b); }),
+    EXPECT_EQ(message_of<std::logic_error>([&] { g.insert_edge(a, b); }),
               "Attempting to insert an edge into the DAG that already exists.");
     EXPECT_EQ(g.edges().size(), 1u);
     EXPECT_EQ(g.successors(a), std::vector<node>{b});
@@ -79,7 +80,7 @@ TEST(DagTest, ACycleIsAcceptedByInsertionAndRefusedBySorting) {
     const auto a = named("a");
     self.insert_node(a);
     self.insert_edge(a, a);
-    EXPECT_EQ(logic_error_of([&] { self.topological_sort(); }), cycle);
+    EXPECT_EQ(message_of<std::logic_error>([&] { self.topological_sort(); }), cycle);
 
     graph loop;
     const auto b = named("b");
@@ -92,7 +93,7 @@ TEST(DagTest, ACycleIsAcceptedByInsertionAndRefusedBySorting) {
     bool has_cycle = false;
     loop.depth_first_search(has_cycle, [](node) {});
     EXPECT_TRUE(has_cycle);
-    EXPECT_EQ(logic_error_of([&] { loop.topological_sort(); }), cycle);
+    EXPECT_EQ(message_of<std::logic_error>([&] { loop.topological_sort(); }), cycle);
 }
 
 TEST(DagTest, SortingPutsEveryNodeBeforeItsSuccessorsWhateverTheInsertionOrder) {
@@ -173,7 +174,7 @@ TEST(DagTest, ASubgraphNeedsEverySuccessorAndDropsEdgesFromOutside) {
     const graph tail(g, {b, c});
     EXPECT_EQ(tail.nodes().size(), 2u);
     EXPECT_TRUE(tail.predecessors(b).empty());
-    EXPECT_EQ(logic_error_of([&] { graph(g, {a}); }), missing_node);
+    EXPECT_EQ(message_of<std::logic_error>([&] { graph(g, {a}); }), missing_node);
 }
 
 TEST(DagTest, AMovedFromGraphIsEmptyAndUsable) {
@@ -219,7 +220,7 @@ TEST(DagTest, TheSplitByDeviceGivesOneDevicePiecesAndRefusesEdgesBetweenDevices)
               (std::vector<std::shared_ptr<physical_ir::physical_operation>>{b1, b2}));
 
     g.insert_edge(a2, b1);
-    EXPECT_EQ(logic_error_of([&] { find_device_subgraphs(g); }), missing_node);
+    EXPECT_EQ(message_of<std::logic_error>([&] { find_device_subgraphs(g); }), missing_node);
 }
 
 using command = std::shared_ptr<std::string>;
@@ -261,7 +262,7 @@ TEST(DagTest, AnEmptySequenceStopsTheExpansionBeforeAnyCallback) {
     g.insert_node(f.step_on(f.first));
     int generated = 0;
     bool called = false;
-    EXPECT_EQ(logic_error_of([&] {
+    EXPECT_EQ(message_of<std::logic_error>([&] {
                   expand_dag<std::string>(
                       g,
                       [&](auto) {

@@ -13,6 +13,7 @@
 #include "objects/kernel_argument_capture.h"
 #include "objects/library_future.h"
 #include "operation_levels.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -72,8 +73,9 @@ TEST(LogicalOperationTest, EveryKindDescribesItself) {
 
 TEST(LogicalOperationTest, AnAllocationOfAnUnknownTypeCannotSayItsType) {
     const auto operation = allocate_memory::create(make_memory(69, 1));
-    EXPECT_EQ(logic_error_of([&] { operation->to_string(); }), "Unsupported type.");
-    EXPECT_EQ(logic_error_of([&] { operation->get_size_in_bytes(); }), "Unsupported type.");
+    EXPECT_EQ(message_of<std::logic_error>([&] { operation->to_string(); }), "Unsupported type.");
+    EXPECT_EQ(message_of<std::logic_error>([&] { operation->get_size_in_bytes(); }),
+              "Unsupported type.");
 }
 
 TEST(LogicalOperationTest, SizesCountElementsOfTheMemoryType) {
@@ -105,7 +107,7 @@ TEST(LogicalOperationTest, AKernelCountsEveryLibraryMemoryArgumentAsOftenAsItIsG
 
 TEST(LogicalOperationTest, ACopyBetweenTypesIsRefusedAndAnyPositionsAreAccepted) {
     const auto floats = make_memory(float_type, 4);
-    EXPECT_EQ(logic_error_of([&] {
+    EXPECT_EQ(message_of<std::logic_error>([&] {
                   copy_talvo_to_talvo::create(floats, make_memory(uint8_type, 4), 0, 0, 1);
               }),
               "Cannot copy between memory objects with different types.");

@@ -13,6 +13,7 @@
 #include "operation_levels.h"
 #include "scheduler/operation_state.h"
 #include "scheduler/physical_kinds.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -195,7 +196,7 @@ void play(level& subject, const operation_state_texts& texts, const sequence& pl
         SCOPED_TRACE("step " + std::to_string(i));
         const step& current = played.steps[i];
         const std::string expected = current.refusal ? texts.*current.refusal : "no exception";
-        EXPECT_EQ(logic_error_of([&] { run(subject, current.what); }), expected);
+        EXPECT_EQ(message_of<std::logic_error>([&] { run(subject, current.what); }), expected);
         EXPECT_EQ(subject.complete(), current.complete_after);
         EXPECT_EQ(subject.announced(), current.complete_after);
     }

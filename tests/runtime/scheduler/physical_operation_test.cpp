@@ -13,6 +13,7 @@
 #include "log_in_child.h"
 #include "operation_levels.h"
 #include "scheduler/physical_kinds.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -132,7 +133,7 @@ TEST(PhysicalOperationTest, AnAllocationStepOfAnUnknownTypeCannotSayItsType) {
     const auto device = std::make_shared<fake_device>();
     const auto step = allocate_host_memory::create(make_waiting_parent(), device,
                                                    std::make_shared<host_memory>(), 69, 1);
-    EXPECT_EQ(logic_error_of([&] { step->to_string(); }), "Unsupported type.");
+    EXPECT_EQ(message_of<std::logic_error>([&] { step->to_string(); }), "Unsupported type.");
 }
 
 TEST(PhysicalOperationTest, AKernelStepKeepsItsOwnArguments) {

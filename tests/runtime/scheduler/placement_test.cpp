@@ -10,6 +10,7 @@
 #include "scheduler/physical_kinds.h"
 #include "scheduler/placement_rules.h"
 #include "scheduler_scene.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {

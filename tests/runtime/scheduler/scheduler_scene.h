@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "../objects/exception_message.h"
 #include "child_checks.h"
 #include "devices/library_kernel.h"
 #include "devices/library_program.h"
@@ -26,6 +25,7 @@
 #include "opencl_layer_child.h"
 #include "scheduler/logical_kinds.h"
 #include "scheduler/ultra_naive_scheduler.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 
@@ -49,15 +49,6 @@ __kernel void copy(__global const uint* from, __global uint* to) {
 }
 __kernel void nothing(uint v) { }
 )";
-
-inline std::string message_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 struct scheduler_scene {
     std::vector<std::shared_ptr<library_device>> devices;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "scheduler_scene.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -112,7 +113,7 @@ TYPED_TEST(UltraNaiveSchedulerTest, AFailedAllocationLeavesNoRecord) {
                       "nothing to free");
         checks.expect(message_of([&] {
                           scene.scheduler->submit(logical_ir::allocate_memory::create(memory));
-                      }).empty(),
+                      }) == "no exception",
                       "allocating it again is no double allocation");
     });
 }

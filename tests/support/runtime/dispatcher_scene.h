@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "../objects/exception_message.h"
 #include "child_checks.h"
 #include "commands/host_function_call.h"
 #include "commands/opencl_device_command.h"
@@ -31,6 +30,7 @@
 #include "opencl_layer_child.h"
 #include "scheduler/logical_kinds.h"
 #include "scheduler/physical_kinds.h"
+#include "thrown.h"
 
 namespace norvel::talvo::library {
 

@@ -32,14 +32,4 @@ inline std::shared_ptr<logical_ir::logical_operation> make_waiting_parent() {
     return parent;
 }
 
-template <typename Call>
-std::string logic_error_of(Call&& call) {
-    try {
-        call();
-    } catch (const std::logic_error& error) {
-        return error.what();
-    }
-    return "no exception";
-}
-
 }  // namespace norvel::talvo::library

@@ -141,14 +141,6 @@ TYPED_TEST(UltraNaiveSchedulerTest, AGraphDispatchRefusesChangesNoRecord) {
         closed->shutdown();
         const std::string refused = "Cannot submit work to a dispatcher that has been shutdown.";
 
-        const auto on_host = scene.allocate({1, 2, 3});
-        checks.expect(message_of([&] { scene.launch(add_one, {on_host}); }) == refused,
-                      "a call that would move data there");
-        checks.expect(scene.read(on_host) == elements{1, 2, 3}, "the data is still in host memory");
-        checks.expect(
-            scene.call(0, "add_one", {on_host}).empty() && scene.read(on_host) == elements{2, 3, 4},
-            "and moves from there to another device");
-
         for (const std::string attempt : {"a free", "the same free again"})
             checks.expect(message_of([&] {
                               scene.scheduler->submit(logical_ir::free_memory::create(held));
@@ -163,6 +155,14 @@ TYPED_TEST(UltraNaiveSchedulerTest, AGraphDispatchRefusesChangesNoRecord) {
                               on_closed.submit(logical_ir::allocate_memory::create(never));
                           }) == refused,
                           attempt + " with host steps there");
+
+        const auto on_host = scene.allocate({1, 2, 3});
+        checks.expect(message_of([&] { scene.launch(add_one, {on_host}); }) == refused,
+                      "a call that would move data there");
+        checks.expect(scene.read(on_host) == elements{1, 2, 3}, "the data is still in host memory");
+        checks.expect(
+            scene.call(0, "add_one", {on_host}).empty() && scene.read(on_host) == elements{2, 3, 4},
+            "and moves from there to another device");
     });
 }
 

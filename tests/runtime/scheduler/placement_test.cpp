@@ -58,12 +58,8 @@ struct placing {
 
     physical_dag call(std::size_t device, const std::string& name,
                       const std::vector<std::shared_ptr<library_memory>>& arguments) {
-        std::vector<std::shared_ptr<kernel_argument_base>> captured;
-        for (const auto& memory : arguments)
-            captured.push_back(
-                std::make_shared<kernel_argument_typed_library_memory_array>(memory));
         return place(logical_ir::kernel::create(scene.kernel(device, name),
-                                                kernel_argument_capture(captured), 1, {0, 0, 0},
+                                                memory_arguments(arguments), 1, {0, 0, 0},
                                                 {4, 1, 1}, {1, 1, 1}));
     }
 };

@@ -60,6 +60,15 @@ inline std::string message_of(const std::function<void()>& action) {
     return "";
 }
 
+// The memory objects as a kernel's arguments, in order.
+inline kernel_argument_capture memory_arguments(
+    const std::vector<std::shared_ptr<library_memory>>& arguments) {
+    std::vector<std::shared_ptr<kernel_argument_base>> captured;
+    for (const auto& memory : arguments)
+        captured.push_back(std::make_shared<kernel_argument_typed_library_memory_array>(memory));
+    return kernel_argument_capture(captured);
+}
+
 struct scheduler_scene {
     std::vector<std::shared_ptr<library_device>> devices;
     std::vector<std::shared_ptr<library_program>> programs;
@@ -126,13 +135,9 @@ struct scheduler_scene {
     // The kernel over the memory objects, one work-item per element of the first.
     std::string launch(const std::shared_ptr<library_kernel>& kernel,
                        const std::vector<std::shared_ptr<library_memory>>& arguments) const {
-        std::vector<std::shared_ptr<kernel_argument_base>> captured;
-        for (const auto& memory : arguments)
-            captured.push_back(
-                std::make_shared<kernel_argument_typed_library_memory_array>(memory));
         const std::uint64_t items = arguments.front()->get_element_count();
-        return run(logical_ir::kernel::create(kernel, kernel_argument_capture(captured), 1,
-                                              {0, 0, 0}, {items, 1, 1}, {1, 1, 1}));
+        return run(logical_ir::kernel::create(kernel, memory_arguments(arguments), 1, {0, 0, 0},
+                                              {items, 1, 1}, {1, 1, 1}));
     }
 
     // The kernel of that device over the memory objects.

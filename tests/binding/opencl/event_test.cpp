@@ -1,9 +1,11 @@
-// Events of OpenCL 1.x commands on PoCL through the test layer: profiling time stamps, the
-// status and error of a command, and callbacks.
+// Events of commands on PoCL through the test layer: profiling time stamps (each read through
+// its own query in every version), the status and error of an OpenCL 1.x command, and
+// callbacks.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -22,11 +24,18 @@ template <typename Version>
 class Event : public ::testing::Test {};
 TYPED_TEST_SUITE(Event, test::queue_versions, test::version_names);
 
-// Writes 64 bytes on a new queue and returns the write's event once the queue finished.
+// Writes 64 bytes on a new queue (a host queue from OpenCL 2.0 on) and returns the write's
+// event once the queue finished.
 template <typename Version, typename Device, typename Context>
 auto finished_write(const Device& device, Context& context, bool profiling) {
     using traits = typename test::scene<Version>::traits;
-    auto queue = context.create_command_queue(device, false, profiling);
+    auto queue = [&] {
+        if constexpr (Version::index <= 2) {
+            return context.create_command_queue(device, false, profiling);
+        } else {
+            return context.create_host_command_queue(device, false, profiling);
+        }
+    }();
     auto buffer = context.create_buffer(test::read_write_memory, 64, nullptr);
     const std::vector<unsigned char> bytes(64, 1);
     auto written =
@@ -49,6 +58,35 @@ TYPED_TEST(Event, ProfilingTimeStampsAreOrderedOnAProfilingQueueOnly) {
         checks.expect_throw<common::profiling_info_not_available>(
             "a time stamp of a plain queue", [&] { plain.profile_command_start(); });
     });
+}
+
+template <typename Version>
+class EventTimeStamps : public ::testing::Test {};
+TYPED_TEST_SUITE(EventTimeStamps, test::all_versions, test::version_names);
+
+// The layer answers each profiling query (CL_PROFILING_COMMAND_QUEUED 0x1280 to _COMPLETE
+// 0x1284) with its own number, so a time stamp read through another query shows.
+TYPED_TEST(EventTimeStamps, EachIsReadThroughItsOwnQuery) {
+    test::scene<TypeParam>::run(
+        [](test::child_checks& checks, const auto& device, auto& context) {
+            const auto written = finished_write<TypeParam>(device, context, false);
+            std::vector<std::uint64_t> stamps{
+                written.profile_command_queued(), written.profile_command_submit(),
+                written.profile_command_start(), written.profile_command_end()};
+            std::vector<std::uint64_t> queries{0x1280, 0x1281, 0x1282, 0x1283};
+            if constexpr (TypeParam::index >= 3) {
+                stamps.push_back(written.profile_command_complete());
+                queries.push_back(0x1284);
+            }
+            checks.expect(stamps == queries,
+                          "queued, submitted, started, ended (and completed) in turn");
+        },
+        [](test::layer_child& child) {
+            for (const std::uint64_t query : {0x1280, 0x1281, 0x1282, 0x1283, 0x1284}) {
+                child.config().answer_value("clGetEventProfilingInfo",
+                                            static_cast<std::uint32_t>(query), query);
+            }
+        });
 }
 
 TYPED_TEST(Event, ReportsAFinishedCommand) {

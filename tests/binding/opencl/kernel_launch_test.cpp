@@ -1,7 +1,7 @@
 // Kernel launch commands of every version run on PoCL through the test layer: a range of one,
-// two or three dimensions reaches exactly its work-items, OpenCL 1.0 passes no offset while
-// later versions pass theirs, a null kernel never reaches OpenCL, and native kernels and 1.0
-// tasks run.
+// two or three dimensions reaches exactly its work-items, a local size of zeros is passed as
+// zeros, OpenCL 1.0 passes no offset while later versions pass theirs, a null kernel never
+// reaches OpenCL, and native kernels and 1.0 tasks run.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -63,9 +63,11 @@ struct launch_case {
     generic::work_size local;
 };
 
-// The unused entries of a smaller range hold values OpenCL must not read.
+// The unused entries of a smaller range hold values OpenCL must not read. A local size of
+// zeros reaches OpenCL as zeros, never as a null pointer (PoCL then picks the work-groups).
 const launch_case launch_cases[] = {
     {"1-D", 1, {1, 9, 9}, {3, 9, 9}, {1, 9, 9}},
+    {"1-D, local size of zeros", 1, {1, 9, 9}, {3, 9, 9}, {0, 0, 0}},
     {"2-D", 2, {0, 2, 9}, {4, 2, 9}, {2, 1, 9}},
     {"3-D", 3, {1, 1, 1}, {2, 3, 3}, {1, 1, 1}},
 };

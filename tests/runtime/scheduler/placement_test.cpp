@@ -2,6 +2,9 @@
 // records they leave, and the refusals, read before anything runs.
 #include <gtest/gtest.h>
 
+#include <CL/cl.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,12 +58,10 @@ struct placing {
     }
 
     physical_dag call(std::size_t device, const std::string& name,
-                      const std::shared_ptr<library_memory>& memory) {
-        return place(logical_ir::kernel::create(
-            scene.kernel(device, name),
-            kernel_argument_capture(
-                {std::make_shared<kernel_argument_typed_library_memory_array>(memory)}),
-            1, {0, 0, 0}, {4, 1, 1}, {1, 1, 1}));
+                      const std::vector<std::shared_ptr<library_memory>>& arguments) {
+        return place(logical_ir::kernel::create(scene.kernel(device, name),
+                                                memory_arguments(arguments), 1, {0, 0, 0},
+                                                {4, 1, 1}, {1, 1, 1}));
     }
 };
 
@@ -68,6 +69,15 @@ std::vector<std::string> kinds(const physical_dag& graph) {
     std::vector<std::string> names;
     for (const auto& step : graph.nodes())
         names.push_back(kind_of(step));
+    return names;
+}
+
+// The edges as "before > after" by kind, sorted: each kind occurs once in one move and its call.
+std::vector<std::string> orders(const physical_dag& graph) {
+    std::vector<std::string> names;
+    for (const auto& [before, after] : graph.edges())
+        names.push_back(kind_of(before) + " > " + kind_of(after));
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -101,20 +111,30 @@ TEST(PlacementTest, AllocationsAndKernelArgumentsGoWhereTheRulesSay) {
         checks.expect(requests.table.at(memory).has_host_memory(), "recorded in host memory");
 
         // On the second device, so that the kernel's device is not merely the first.
-        const auto move = requests.call(1, "add_one", memory);
+        const auto move = requests.call(1, "add_one", {memory});
         checks.expect(
             kinds(move) == std::vector<std::string>{"allocate_device_memory", "copy_host_to_device",
                                                     "free_host_memory", "kernel"},
             "a host-resident argument moves in three steps");
         checks.expect(all_on(move, scene.devices[1]), "all on the kernel's device");
-        checks.expect(move.edges().size() == 3, "allocate and copy, copy and free, free and call");
+        checks.expect(
+            orders(move) == std::vector<std::string>{"allocate_device_memory > copy_host_to_device",
+                                                     "copy_host_to_device > free_host_memory",
+                                                     "free_host_memory > kernel"},
+            "allocated before the copy, copied before the free, the call after the free");
         const auto state = requests.table.at(memory);
         checks.expect(
             state.has_device_memory() && state.device_memory()->get_device() == scene.devices[1],
             "recorded on the kernel's device");
         checks.expect(
-            kinds(requests.call(1, "add_one", memory)) == std::vector<std::string>{"kernel"},
+            kinds(requests.call(1, "add_one", {memory})) == std::vector<std::string>{"kernel"},
             "a second call moves nothing");
+        const auto twice = std::make_shared<library_memory>(uint32_type, 4, "twice");
+        requests.place(logical_ir::allocate_memory::create(twice));
+        checks.expect(kinds(requests.call(1, "copy", {twice, twice})) ==
+                          std::vector<std::string>{"allocate_device_memory", "copy_host_to_device",
+                                                   "free_host_memory", "kernel"},
+                      "an argument given twice moves once");
 
         const std::uint32_t value = 7;
         const auto no_memory = requests.place(logical_ir::kernel::create(
@@ -132,8 +152,8 @@ TEST(PlacementTest, EachMoveBetweenDevicesTakesTheNextSynchronizationId) {
         placing requests(scene);
         const auto memory = std::make_shared<library_memory>(uint32_type, 4, "m");
         requests.place(logical_ir::allocate_memory::create(memory));
-        requests.call(0, "add_one", memory);
-        const auto to_second = requests.call(1, "add_one", memory);
+        requests.call(0, "add_one", {memory});
+        const auto to_second = requests.call(1, "add_one", {memory});
         checks.expect(kinds(to_second) ==
                           std::vector<std::string>{
                               "allocate_host_memory", "copy_device_to_host",
@@ -141,12 +161,50 @@ TEST(PlacementTest, EachMoveBetweenDevicesTakesTheNextSynchronizationId) {
                               "allocate_device_memory", "synchronize_device_to_device_acquire",
                               "copy_host_to_device", "free_host_memory", "kernel"},
                       "the old device's half, then the new device's");
+        checks.expect(
+            orders(to_second) ==
+                std::vector<std::string>{
+                    "allocate_device_memory > synchronize_device_to_device_acquire",
+                    "allocate_host_memory > copy_device_to_host",
+                    "copy_device_to_host > synchronize_device_to_device_release",
+                    "copy_host_to_device > free_host_memory", "copy_host_to_device > kernel",
+                    "synchronize_device_to_device_acquire > copy_host_to_device",
+                    "synchronize_device_to_device_release > free_device_memory"},
+            "each half in a chain, the call after the copy onto its device");
         checks.expect(sync_ids(to_second) == std::vector<std::uint64_t>{1, 1}, "first hand-over");
         checks.expect(
-            sync_ids(requests.call(0, "add_one", memory)) == std::vector<std::uint64_t>{2, 2},
+            sync_ids(requests.call(0, "add_one", {memory})) == std::vector<std::uint64_t>{2, 2},
             "second hand-over");
         checks.expect(find_device_subgraphs(to_second).size() == 2, "one piece per device");
     });
+}
+
+TEST(PlacementTest, AMoveFromTheHostToADeviceOfTheOtherByteOrderConvertsBeforeItCopies) {
+    in_scene<version_1_2>(
+        [](layer_child& child) {
+            child.config().answer_value("clGetDeviceInfo", CL_DEVICE_ENDIAN_LITTLE,
+                                        cl_bool{CL_FALSE});
+        },
+        [](child_checks& checks, scheduler_scene& scene) {
+            placing requests(scene);
+            const auto memory = std::make_shared<library_memory>(uint32_type, 4, "m");
+            requests.place(logical_ir::allocate_memory::create(memory));
+            const auto move = requests.call(1, "add_one", {memory});
+            checks.expect(
+                kinds(move) ==
+                    std::vector<std::string>{"allocate_device_memory", "convert_endianness_host",
+                                             "copy_host_to_device", "free_host_memory", "kernel"},
+                "a conversion joins the three steps");
+            checks.expect(all_on(move, scene.devices[1]), "all on the kernel's device");
+            checks.expect(
+                orders(move) ==
+                    std::vector<std::string>{"allocate_device_memory > copy_host_to_device",
+                                             "convert_endianness_host > copy_host_to_device",
+                                             "copy_host_to_device > free_host_memory",
+                                             "free_host_memory > kernel"},
+                "converted and allocated before the copy, the call after the free");
+            checks.expect(!requests.table.at(memory).little_endian(), "recorded big-endian");
+        });
 }
 
 TEST(PlacementTest, RefusalsNameWhatIsWrong) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_checks.h"
@@ -50,22 +51,40 @@ __kernel void copy(__global const uint* from, __global uint* to) {
 __kernel void nothing(uint v) { }
 )";
 
+// The memory objects as a kernel's arguments, in order.
+inline kernel_argument_capture memory_arguments(
+    const std::vector<std::shared_ptr<library_memory>>& arguments) {
+    std::vector<std::shared_ptr<kernel_argument_base>> captured;
+    for (const auto& memory : arguments)
+        captured.push_back(std::make_shared<kernel_argument_typed_library_memory_array>(memory));
+    return kernel_argument_capture(captured);
+}
+
 struct scheduler_scene {
     std::vector<std::shared_ptr<library_device>> devices;
     std::vector<std::shared_ptr<library_program>> programs;
     std::shared_ptr<ultra_naive_scheduler> scheduler;
 
+    // A device object of the version over that OpenCL device, initialised, and the test
+    // kernels built on it.
+    template <typename Version, typename Found>
+    static std::pair<std::shared_ptr<library_device>, std::shared_ptr<library_program>> ready(
+        const Found& found) {
+        auto device = std::make_shared<typename Version::device>(found);
+        device->initialize();
+        auto program = device
+                           ->load_device_ir(std::make_shared<empty_ir_header>(), 1,
+                                            {test_kernels.begin(), test_kernels.end()}, "", "")
+                           .get_program();
+        return {device, program};
+    }
+
     template <typename Version>
     static scheduler_scene make() {
         scheduler_scene scene;
         for (const auto& found : Version::all_devices()) {
-            auto device = std::make_shared<typename Version::device>(found);
-            device->initialize();
-            scene.programs.push_back(
-                device
-                    ->load_device_ir(std::make_shared<empty_ir_header>(), 1,
-                                     {test_kernels.begin(), test_kernels.end()}, "", "")
-                    .get_program());
+            auto [device, program] = ready<Version>(found);
+            scene.programs.push_back(program);
             scene.devices.push_back(device);
         }
         scene.scheduler =
@@ -104,17 +123,18 @@ struct scheduler_scene {
         return contents;
     }
 
-    // The kernel of that device over the memory objects, one work-item per element of the first.
+    // The kernel over the memory objects, one work-item per element of the first.
+    std::string launch(const std::shared_ptr<library_kernel>& kernel,
+                       const std::vector<std::shared_ptr<library_memory>>& arguments) const {
+        const std::uint64_t items = arguments.front()->get_element_count();
+        return run(logical_ir::kernel::create(kernel, memory_arguments(arguments), 1, {0, 0, 0},
+                                              {items, 1, 1}, {1, 1, 1}));
+    }
+
+    // The kernel of that device over the memory objects.
     std::string call(std::size_t device, const std::string& name,
                      const std::vector<std::shared_ptr<library_memory>>& arguments) const {
-        std::vector<std::shared_ptr<kernel_argument_base>> captured;
-        for (const auto& memory : arguments)
-            captured.push_back(
-                std::make_shared<kernel_argument_typed_library_memory_array>(memory));
-        const std::uint64_t items = arguments.front()->get_element_count();
-        return run(logical_ir::kernel::create(kernel(device, name),
-                                              kernel_argument_capture(captured), 1, {0, 0, 0},
-                                              {items, 1, 1}, {1, 1, 1}));
+        return launch(kernel(device, name), arguments);
     }
 };
 

@@ -1,12 +1,15 @@
 // Requests through the scheduler on two PoCL devices presented as 1.2 and as 2.0: data that
 // follows its kernels from device to device, copies across devices, a move that fails while it
-// runs, devices of the other byte order, and an allocation that fails.
+// runs, devices of the other byte order and fills on them, graphs that dispatch refuses, and an
+// allocation that fails.
 #include <gtest/gtest.h>
 
 #include <CL/cl.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "scheduler_scene.h"
 #include "thrown.h"
@@ -99,6 +102,69 @@ TYPED_TEST(UltraNaiveSchedulerTest, DataOnABigEndianDeviceReadsBackInHostOrder) 
                 "a copy between byte orders");
             checks.expect(scene.read(on_host) == elements{7, 8, 9}, "converted on the way");
         });
+}
+
+TYPED_TEST(UltraNaiveSchedulerTest, AFillLandsInTheByteOrderTheDataIsHeldIn) {
+    // Big-endian devices, and the first copy onto a device fails: that move leaves its data in
+    // host memory, converted to big-endian already.
+    in_scene<TypeParam>(
+        [](layer_child& child) {
+            child.config()
+                .answer_value("clGetDeviceInfo", CL_DEVICE_ENDIAN_LITTLE, cl_bool{CL_FALSE})
+                .fail_call("clEnqueueWriteBuffer", 1, CL_OUT_OF_RESOURCES);
+        },
+        [](child_checks& checks, scheduler_scene& scene) {
+            const auto held = scene.allocate({0, 0, 0});
+            checks.expect(!scene.call(1, "add_one", {held}).empty(), "the failed move");
+            const auto resident = scene.allocate({0, 0, 0});
+            checks.expect(scene.call(1, "copy", {scene.allocate({0, 0, 0}), resident}).empty(),
+                          "on the device");
+            const std::uint32_t value = 0x01020304;
+            for (const auto& [memory, where] :
+                 {std::pair{held, "in host memory"}, std::pair{resident, "on the device"}}) {
+                checks.expect(scene.run(logical_ir::fill::create(memory, &value, 1, 2)).empty(),
+                              std::string("the fill ") + where);
+                checks.expect(scene.read(memory) == elements{0, value, value},
+                              std::string("the value reads back ") + where);
+            }
+        });
+}
+
+TYPED_TEST(UltraNaiveSchedulerTest, AGraphDispatchRefusesChangesNoRecord) {
+    in_scene<TypeParam>(as_is, [](child_checks& checks, scheduler_scene& scene) {
+        // Another device object over the second device, shut down once data was moved to it:
+        // dispatch refuses every graph with a step on it.
+        const auto [closed, program] =
+            scheduler_scene::ready<TypeParam>(TypeParam::all_devices().back());
+        const auto add_one = program->get_kernel("add_one");
+        const auto held = scene.allocate({5, 6});
+        checks.expect(scene.launch(add_one, {held}).empty(), "moved to that device");
+        closed->shutdown();
+        const std::string refused = "Cannot submit work to a dispatcher that has been shutdown.";
+
+        for (const std::string attempt : {"a free", "the same free again"})
+            checks.expect(message_of([&] {
+                              scene.scheduler->submit(logical_ir::free_memory::create(held));
+                          }) == refused,
+                          attempt + " of the data there");
+
+        ultra_naive_scheduler on_closed(
+            [device = closed] { return ultra_naive_scheduler::device_list{device}; });
+        const auto never = std::make_shared<library_memory>(uint32_type, 4, "never");
+        for (const std::string attempt : {"an allocation", "the same allocation again"})
+            checks.expect(message_of([&] {
+                              on_closed.submit(logical_ir::allocate_memory::create(never));
+                          }) == refused,
+                          attempt + " with host steps there");
+
+        const auto on_host = scene.allocate({1, 2, 3});
+        checks.expect(message_of([&] { scene.launch(add_one, {on_host}); }) == refused,
+                      "a call that would move data there");
+        checks.expect(scene.read(on_host) == elements{1, 2, 3}, "the data is still in host memory");
+        checks.expect(
+            scene.call(0, "add_one", {on_host}).empty() && scene.read(on_host) == elements{2, 3, 4},
+            "and moves from there to another device");
+    });
 }
 
 TYPED_TEST(UltraNaiveSchedulerTest, AFailedAllocationLeavesNoRecord) {

@@ -160,9 +160,12 @@ void capability_library::detect_devices() {
             status = cl.clGetDeviceIDs()(platform, CL_DEVICE_TYPE_ALL, device_count, devices.data(),
                                          nullptr);
         }
+        // A platform without devices (an ICD installed for absent hardware) contributes none;
+        // the later platforms still count.
+        if (status == CL_DEVICE_NOT_FOUND)
+            continue;
         if (status != CL_SUCCESS) {
-            // Any failure ends the whole detection, CL_DEVICE_NOT_FOUND included; devices of
-            // earlier platforms stay.
+            // Any other failure ends the whole detection; devices of earlier platforms stay.
             log_code(log_level::error, "clGetDeviceIDs failed with error code {}, aborting.",
                      status);
             return;

@@ -70,6 +70,9 @@ void warn_about_counts(const std::unordered_map<const Handle*, std::uint64_t>& c
     }
 }
 
+// For kinds whose handle's end is the caller's whole business.
+constexpr auto handle_gone = [](const auto&) { return true; };
+
 }  // namespace
 
 abi_bridge::abi_bridge() = default;
@@ -330,9 +333,12 @@ void abi_bridge::retain(counted_tables<Object, Handle>& tables, Handle* handle, 
     ++count->second;
 }
 
-// One lock scope, every check before any change: a release that fails changes nothing.
-template <typename Object, typename Handle, typename Check>
-bool abi_bridge::release(counted_tables<Object, Handle>& tables, Handle* handle, Check check) {
+// One lock scope, every check before any change: a release that fails changes nothing. Once
+// the handle is gone, `last` tells, still under the lock, whether the caller lets the object go.
+template <typename Object, typename Handle, typename Check, typename Last>
+bool abi_bridge::release(counted_tables<Object, Handle>& tables, Handle* handle, Check check,
+                         Last last) {
+    bool let_go = false;
     if (handle == nullptr)
         check(handle);
     {
@@ -356,11 +362,12 @@ bool abi_bridge::release(counted_tables<Object, Handle>& tables, Handle* handle,
             throw std::runtime_error(reverse_missing);
         tables.user_counts.erase(count);
         tables.handles.erase(handle);
+        let_go = last(object);
         // The registry's last reference may have been the object's: it dies here, locked.
         object.reset();
     }
     std::free(handle);
-    return true;
+    return let_go;
 }
 
 void abi_bridge::retain_device(talvo_abi_device_s* handle) {
@@ -377,16 +384,38 @@ void abi_bridge::retain_memory(talvo_abi_memory_s* handle) {
 }
 
 bool abi_bridge::release_device(talvo_abi_device_s* handle) {
-    return release(devices_, handle, check_device_handle);
+    return release(devices_, handle, check_device_handle, handle_gone);
 }
 bool abi_bridge::release_program(talvo_abi_program_s* handle) {
-    return release(programs_, handle, check_program_handle);
+    return release(programs_, handle, check_program_handle, handle_gone);
 }
 bool abi_bridge::release_kernel(talvo_abi_kernel_s* handle) {
-    return release(kernels_, handle, check_kernel_handle);
+    return release(kernels_, handle, check_kernel_handle, handle_gone);
 }
 bool abi_bridge::release_memory(talvo_abi_memory_s* handle) {
-    return release(memories_, handle, check_memory_handle);
+    return release(memories_, handle, check_memory_handle,
+                   [this](const std::shared_ptr<library_memory>& memory) {
+                       return !memories_.handles.has_handles(memory) &&
+                              !memory_uses_.contains(memory.get());
+                   });
+}
+
+std::shared_ptr<library_memory> abi_bridge::use_memory(const talvo_abi_memory_s* handle) {
+    std::lock_guard lock(mutex_);
+    auto memory = memories_.handles.find(handle);
+    if (memory == nullptr)
+        throw std::runtime_error(lookup_failed);
+    ++memory_uses_[memory.get()];
+    return memory;
+}
+
+bool abi_bridge::end_memory_use(const std::shared_ptr<library_memory>& memory) noexcept {
+    std::lock_guard lock(mutex_);
+    const auto uses = memory_uses_.find(memory.get());
+    if (uses == memory_uses_.end() || --uses->second > 0)
+        return false;
+    memory_uses_.erase(uses);
+    return !memories_.handles.has_handles(memory);
 }
 
 template <typename Object, typename Handle>

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -83,7 +84,17 @@ public:
     bool release_device(talvo_abi_device_s* handle);
     bool release_program(talvo_abi_program_s* handle);
     bool release_kernel(talvo_abi_kernel_s* handle);
+    // The same, but true only when the object then has no handle left and no request uses it:
+    // the caller frees its contents.
     bool release_memory(talvo_abi_memory_s* handle);
+
+    // The memory object behind the handle, counted as in use by a request until
+    // end_memory_use, so that releasing its last handle meanwhile does not free it under the
+    // request.
+    std::shared_ptr<library_memory> use_memory(const talvo_abi_memory_s* handle);
+    // True when this ended the object's last use and its last handle is gone already: the
+    // caller frees its contents.
+    bool end_memory_use(const std::shared_ptr<library_memory>& memory) noexcept;
 
     // NULL does nothing.
     void free_error(talvo_abi_error_s* handle);
@@ -91,9 +102,13 @@ public:
     // NULL does nothing.
     void free_property(talvo_abi_property_s* record);
 
-    // The application's records, copied into the runtime's objects.
+    // The application's records, copied into the runtime's objects; memory arguments are
+    // looked up through `memory_of`.
+    using memory_lookup =
+        std::function<std::shared_ptr<library_memory>(const talvo_abi_memory_s* handle)>;
     kernel_argument_capture convert_kernel_arguments(const talvo_abi_kernel_argument_s* arguments,
-                                                     std::uint64_t count) const;
+                                                     std::uint64_t count,
+                                                     const memory_lookup& memory_of) const;
     std::shared_ptr<ir_header> convert_ir_header(const talvo_abi_ir_header_s* header) const;
 
     // Logs every handle and record still registered, then drops the registry's references.
@@ -115,8 +130,8 @@ private:
                             const std::shared_ptr<Object>& object, handle_kind kind);
     template <typename Object, typename Handle, typename Check>
     void retain(counted_tables<Object, Handle>& tables, Handle* handle, Check check);
-    template <typename Object, typename Handle, typename Check>
-    bool release(counted_tables<Object, Handle>& tables, Handle* handle, Check check);
+    template <typename Object, typename Handle, typename Check, typename Last>
+    bool release(counted_tables<Object, Handle>& tables, Handle* handle, Check check, Last last);
     template <typename Object, typename Handle>
     std::shared_ptr<Object> lookup(const handle_table<Object, Handle>& table,
                                    const Handle* handle) const;
@@ -132,6 +147,8 @@ private:
     counted_tables<library_program, talvo_abi_program_s> programs_;
     counted_tables<library_kernel, talvo_abi_kernel_s> kernels_;
     counted_tables<library_memory, talvo_abi_memory_s> memories_;
+    // Per memory object, the number of its uses by requests in flight.
+    std::unordered_map<const library_memory*, std::uint64_t> memory_uses_{registry_bucket_hint};
     handle_table<library_future, talvo_abi_future_s> futures_;
     handle_table<error_object, talvo_abi_error_s> errors_;
     handle_table<property_base, talvo_abi_property_s> properties_;

@@ -9,7 +9,8 @@
 namespace norvel::talvo::library {
 
 kernel_argument_capture abi_bridge::convert_kernel_arguments(
-    const talvo_abi_kernel_argument_s* arguments, std::uint64_t count) const {
+    const talvo_abi_kernel_argument_s* arguments, std::uint64_t count,
+    const memory_lookup& memory_of) const {
     std::vector<std::shared_ptr<kernel_argument_base>> converted;
     converted.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -24,9 +25,8 @@ kernel_argument_capture abi_bridge::convert_kernel_arguments(
                 check_data_type(argument.first_operand)));
             break;
         case TALVO_ABI_KERNEL_ARGUMENT_MEMORY:
-            converted.push_back(
-                std::make_shared<kernel_argument_typed_library_memory_array>(lookup_memory(
-                    reinterpret_cast<const talvo_abi_memory_s*>(argument.first_operand))));
+            converted.push_back(std::make_shared<kernel_argument_typed_library_memory_array>(
+                memory_of(reinterpret_cast<const talvo_abi_memory_s*>(argument.first_operand))));
             break;
         case TALVO_ABI_KERNEL_ARGUMENT_LOCAL_MEMORY:
             converted.push_back(std::make_shared<kernel_argument_local_memory>(

@@ -5,6 +5,7 @@
 #include "devices/library_kernel.h"
 #include "interface/argument_checks.h"
 #include "interface/launch_range.h"
+#include "interface/memory_in_use.h"
 #include "interface/stored_error.h"
 #include "interface/talvo_singleton.h"
 #include "scheduler/logical_kinds.h"
@@ -27,8 +28,10 @@ void talvo_singleton::talvo_abi_kernel_call(talvo_abi_kernel_s* kernel,
         *launch_range,
         {[&object](std::uint64_t dimension) { return object->suggested_local_size(dimension); },
          [&object] { return object->max_compute_units(); }});
-    const kernel_argument_capture capture =
-        bridge_.convert_kernel_arguments(arguments, argument_count);
+    memory_in_use in_use(bridge_, *scheduler_);
+    const kernel_argument_capture capture = bridge_.convert_kernel_arguments(
+        arguments, argument_count,
+        [&in_use](const talvo_abi_memory_s* memory) { return in_use.use(memory); });
     const auto operation =
         logical_ir::kernel::create(object, capture, launch.work_dimension, launch.global_offset,
                                    launch.global_size, launch.local_size);

@@ -1,10 +1,11 @@
 // The memory and future requests of the library object: each checks its pointers, looks its
-// handles up once, builds one logical operation and submits it; submission returns when the
-// operation has completed on the devices.
+// handles up once (memory objects stay in use until the request ends), builds one logical
+// operation and submits it; submission returns when the operation has completed on the devices.
 #include <stdexcept>
 #include <string>
 
 #include "interface/argument_checks.h"
+#include "interface/memory_in_use.h"
 #include "interface/stored_error.h"
 #include "interface/talvo_singleton.h"
 #include "objects/library_future.h"
@@ -46,8 +47,8 @@ void talvo_singleton::talvo_abi_fill_memory(talvo_abi_memory_s* memory, const vo
         value,
         "talvo_abi_fill_memory: value argument is NULL, but expected a memory location that "
         "contains a value to write.");
-    const auto operation =
-        logical_ir::fill::create(bridge_.lookup_memory(memory), value, start, count);
+    memory_in_use in_use(bridge_, *scheduler_);
+    const auto operation = logical_ir::fill::create(in_use.use(memory), value, start, count);
     scheduler_->submit(operation);
     rethrow_stored_error(*operation);
 }
@@ -55,8 +56,9 @@ void talvo_singleton::talvo_abi_fill_memory(talvo_abi_memory_s* memory, const vo
 void talvo_singleton::talvo_abi_copy_memory(talvo_abi_memory_s* source, std::uint64_t source_start,
                                             talvo_abi_memory_s* destination,
                                             std::uint64_t destination_start, std::uint64_t count) {
-    auto from = bridge_.lookup_memory(source);
-    auto to = bridge_.lookup_memory(destination);
+    memory_in_use in_use(bridge_, *scheduler_);
+    auto from = in_use.use(source);
+    auto to = in_use.use(destination);
     const auto operation = logical_ir::copy_talvo_to_talvo::create(
         std::move(from), std::move(to), source_start, destination_start, count);
     scheduler_->submit(operation);
@@ -73,8 +75,9 @@ void talvo_singleton::talvo_abi_async_read_memory(talvo_abi_memory_s* memory, st
         dest,
         "talvo_abi_async_read_memory: dest argument is NULL, but expected a memory location "
         "to write memory contents.");
+    memory_in_use in_use(bridge_, *scheduler_);
     const auto operation =
-        logical_ir::copy_talvo_to_user::create(bridge_.lookup_memory(memory), start, count, dest);
+        logical_ir::copy_talvo_to_user::create(in_use.use(memory), start, count, dest);
     const auto result = operation->make_future();
     scheduler_->submit(operation);
     *future = bridge_.register_future(result);
@@ -90,8 +93,9 @@ void talvo_singleton::talvo_abi_async_write_memory(talvo_abi_memory_s* memory, s
         src,
         "talvo_abi_async_write_memory: src argument is NULL, but expected a memory location "
         "to read memory contents.");
+    memory_in_use in_use(bridge_, *scheduler_);
     const auto operation =
-        logical_ir::copy_user_to_talvo::create(bridge_.lookup_memory(memory), start, count, src);
+        logical_ir::copy_user_to_talvo::create(in_use.use(memory), start, count, src);
     const auto result = operation->make_future();
     scheduler_->submit(operation);
     *future = bridge_.register_future(result);

@@ -116,18 +116,30 @@ std::vector<detection_case> detection_cases() {
          "",
          "",
          {"clGetPlatformIDs failed with error code -5, aborting."}},
-        // A platform without devices answers CL_DEVICE_NOT_FOUND, which ends the detection:
-        // the third platform is never examined, the first one's device stays.
-        {"device_enumeration_failure_ends_detection",
+        // A platform without devices answers CL_DEVICE_NOT_FOUND: it contributes nothing, and
+        // the platforms after it are still examined.
+        {"platforms_without_devices_are_passed_over",
          scripted()
+             .add_platform()
              .add_platform()
              .add_device("OpenCL 1.2")
              .add_platform()
              .add_platform()
-             .add_device("OpenCL 1.2"),
+             .add_device("OpenCL 2.0"),
+         "",
+         "device 1 type 3 node 1\ndevice 2 type 4 node 2\n",
+         {}},
+        // Any other failure of the count ends the detection; earlier devices stay.
+        {"device_count_fails",
+         scripted()
+             .add_platform()
+             .add_device("OpenCL 1.2")
+             .add_platform()
+             .add_device("OpenCL 1.2")
+             .fail_call("clGetDeviceIDs", 3, CL_OUT_OF_RESOURCES),
          "",
          "device 1 type 3 node 1\n",
-         {"clGetDeviceIDs failed with error code -1, aborting."}},
+         {"clGetDeviceIDs failed with error code -5, aborting."}},
         {"device_list_fails",
          scripted()
              .add_platform()

@@ -1,6 +1,7 @@
 // The C interface's failures, through the C functions alone, on PoCL presented as OpenCL 1.2:
 // argument checks and unknown handles, futures waited twice (also by two threads at once) or
-// abandoned, failures while the work runs, and a failed build. Each case runs in a child
+// abandoned, a request racing the release of its memory, failures while the work runs, and a
+// failed build. Each case runs in a child
 // process, which must leave no handle behind at exit.
 #include <gtest/gtest.h>
 
@@ -325,6 +326,72 @@ TEST(CInterfaceTest, TwoWaitsRacingForOneFutureLeaveNoErrorObjectBehind) {
                           "one wait consumes the future in round " + std::to_string(round));
         }
     });
+}
+
+// One thread reads, fills or calls the kernel on an object while another releases its handle:
+// the request either runs to its end or finds the handle gone, and nothing of it is left to
+// warn about at exit.
+TEST(CInterfaceTest, ARequestRacingTheReleaseOfItsMemoryEndsCleanly) {
+    const std::string log = run_scene([](child_checks& checks, scene& s) {
+        const std::uint32_t one = 1;
+        const talvo_abi_launch_range_s sixteen = launch_of_kind(TALVO_ABI_LAUNCH_EXPLICIT);
+        for (std::uint32_t round = 0; round < 90; ++round) {
+            const std::string where = " in round " + std::to_string(round);
+            talvo_abi_memory_s* memory = nullptr;
+            checks.expect(talvo_abi_memory_allocate_typed(nullptr, "raced", uint32_type, 16,
+                                                          &memory, nullptr) == 0 &&
+                              talvo_abi_fill_memory(nullptr, memory, &round, 0, 16, nullptr) == 0,
+                          "the object" + where);
+            std::uint32_t values[16] = {};
+            talvo_abi_future_s* future = nullptr;
+            const talvo_abi_kernel_argument_s arguments[] = {
+                {TALVO_ABI_KERNEL_ARGUMENT_MEMORY, reinterpret_cast<std::uintptr_t>(memory), 0},
+                {TALVO_ABI_KERNEL_ARGUMENT_VALUE, uint32_type,
+                 reinterpret_cast<std::uintptr_t>(&one)}};
+            const std::function<talvo_abi_status(talvo_abi_error_s**)> requests[] = {
+                [&](auto e) {
+                    return talvo_abi_async_read_memory(nullptr, memory, 0, 16, values, &future, e);
+                },
+                [&](auto e) { return talvo_abi_fill_memory(nullptr, memory, &one, 0, 16, e); },
+                [&](auto e) {
+                    return talvo_abi_kernel_call(nullptr, s.kernel, arguments, 2, &sixteen, e);
+                },
+            };
+            std::atomic<int> ready = 0;
+            const auto start_together = [&ready] {
+                ready.fetch_add(1);
+                while (ready.load() < 2) {
+                }
+            };
+            talvo_abi_status status = 0;
+            talvo_abi_error_s* error = nullptr;
+            std::thread request([&] {
+                start_together();
+                status = requests[round % 3](&error);
+            });
+            std::thread release([&] {
+                start_together();
+                talvo_abi_release_memory(nullptr, memory);
+            });
+            request.join();
+            release.join();
+            const error_text text = read_error(error);
+            checks.expect(status == 0 || (status == -4 && text.message == lookup_failed),
+                          "the request ends or finds the handle gone" + where + ": " +
+                              std::to_string(status) + " \"" + text.message + "\"");
+            if (status != 0 || future == nullptr)
+                continue;
+            long code = -1;
+            checks.expect(
+                talvo_abi_wait_future(nullptr, future, &code, nullptr, nullptr) == 0 && code == 0,
+                "the read completes" + where);
+            bool read_right = true;
+            for (const std::uint32_t value : values)
+                read_right = read_right && value == round;
+            checks.expect(read_right, "the read returns the contents" + where);
+        }
+    });
+    EXPECT_EQ(log.find("[warning]"), std::string::npos) << log;
 }
 
 TEST(CInterfaceTest, FailuresWhileTheWorkRunsAreReported) {

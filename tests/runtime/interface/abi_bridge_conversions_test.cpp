@@ -22,6 +22,9 @@ protected:
     abi_bridge registry;
     std::shared_ptr<library_memory> memory = std::make_shared<library_memory>(9, 4, "");
     talvo_abi_memory_s* handle = registry.register_memory(memory);
+    const abi_bridge::memory_lookup lookup = [this](const talvo_abi_memory_s* memory_handle) {
+        return registry.lookup_memory(memory_handle);
+    };
     ~AbiBridgeConversionsTest() override { registry.release_memory(handle); }
 };
 
@@ -33,7 +36,7 @@ TEST_F(AbiBridgeConversionsTest, EveryArgumentKindBecomesItsObjectInOrder) {
         {2, word(handle), 0},
         {3, 12, 16},
     };
-    auto capture = registry.convert_kernel_arguments(arguments, 4);
+    auto capture = registry.convert_kernel_arguments(arguments, 4, lookup);
     ASSERT_EQ(capture.size(), 4u);
     EXPECT_NE(std::dynamic_pointer_cast<kernel_argument_nullptr>(capture.at(0)), nullptr);
     auto pod = std::dynamic_pointer_cast<kernel_argument_pod_value>(capture.at(1));
@@ -49,7 +52,7 @@ TEST_F(AbiBridgeConversionsTest, EveryArgumentKindBecomesItsObjectInOrder) {
     EXPECT_EQ(local->get_type(), 12u);
     EXPECT_EQ(local->get_count(), 16u);
 
-    EXPECT_EQ(registry.convert_kernel_arguments(nullptr, 0).size(), 0u);
+    EXPECT_EQ(registry.convert_kernel_arguments(nullptr, 0, lookup).size(), 0u);
 }
 
 TEST_F(AbiBridgeConversionsTest, TheFirstBadArgumentStopsTheConversion) {
@@ -69,16 +72,16 @@ TEST_F(AbiBridgeConversionsTest, TheFirstBadArgumentStopsTheConversion) {
         SCOPED_TRACE(c.message);
         const talvo_abi_kernel_argument_s arguments[] = {{2, word(handle), 0}, c.argument};
         EXPECT_EQ(message_of<std::runtime_error>(
-                      [&] { registry.convert_kernel_arguments(arguments, 2); }),
+                      [&] { registry.convert_kernel_arguments(arguments, 2, lookup); }),
                   c.message);
     }
     // Only this test and the registry's two entries hold it.
     EXPECT_EQ(memory.use_count(), 3);
     const talvo_abi_kernel_argument_s null_value[] = {{1, 9, 0}};
-    EXPECT_EQ(
-        message_of<std::logic_error>([&] { registry.convert_kernel_arguments(null_value, 1); }),
-        "NULL pointer provided as a pointer to a value, but the data type has a non-zero "
-        "size.");
+    EXPECT_EQ(message_of<std::logic_error>(
+                  [&] { registry.convert_kernel_arguments(null_value, 1, lookup); }),
+              "NULL pointer provided as a pointer to a value, but the data type has a non-zero "
+              "size.");
 }
 
 TEST_F(AbiBridgeConversionsTest, IrHeadersBecomeEmptyOrSpecializationConstants) {

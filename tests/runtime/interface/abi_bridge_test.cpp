@@ -128,6 +128,24 @@ TEST_F(AbiBridgeTest, ARetainedHandleNeedsTwoReleases) {
     EXPECT_TRUE(watch.expired());
 }
 
+// Whichever lets go last, the release of the last handle or the end of the last use, is told
+// to free the contents; the other is not.
+TEST_F(AbiBridgeTest, MemoryInUseIsFreedByWhoeverLetsGoLast) {
+    auto* handle = registry.register_memory(make_memory());
+    const auto used = registry.use_memory(handle);
+    EXPECT_FALSE(registry.end_memory_use(used)) << "the handle is still live";
+
+    const auto first = registry.use_memory(handle);
+    const auto second = registry.use_memory(handle);
+    EXPECT_FALSE(registry.release_memory(handle)) << "two uses remain";
+    EXPECT_EQ(message_of<std::runtime_error>([&] { registry.use_memory(handle); }), lookup_failed);
+    EXPECT_FALSE(registry.end_memory_use(first));
+    EXPECT_TRUE(registry.end_memory_use(second));
+
+    auto* unused = registry.register_memory(make_memory());
+    EXPECT_TRUE(registry.release_memory(unused));
+}
+
 TEST_F(AbiBridgeTest, ErrorsAndFuturesGoWithOneCall) {
     auto* error = registry.register_error(std::make_shared<error_object>(2, "bad"));
     auto* future = registry.register_future(std::make_shared<library_future>(nullptr));

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/copy_checks.h"
 #include "commands/opencl_command_support.h"
 #include "objects/byte_order.h"
 #include "objects/data_types.h"
@@ -59,6 +60,10 @@ host_function_call::function fill_staging_step(
     std::shared_ptr<host_memory> staging, std::shared_ptr<physical_ir::fill_on_device> operation) {
     return [staging = std::move(staging),
             operation = std::move(operation)](const command_pointer& command) {
+        // The copy after this step would refuse a range past the target's end; refused here,
+        // nothing of the fill's count is allocated first.
+        check_copy_capacity(*staging, 0, *operation->memory(), operation->start_position(),
+                            operation->count());
         staging->allocate();
         std::vector<std::byte> value = operation->value();
         // A value of the wrong size is refused by the fill below, and must not be swapped

@@ -27,9 +27,10 @@ host_function_call::function copy_host_to_host_step(
 host_function_call::function convert_endianness_host_step(
     std::shared_ptr<physical_ir::convert_endianness_host> operation);
 
-// The staged device fill of OpenCL 1.0 and 1.1: allocate the staging memory and fill it with
-// the value in the byte order of the command's device (the operation's own value unchanged);
-// then, after the copy to the device, release its storage.
+// The staged device fill of OpenCL 1.0 and 1.1: refuse a range past the target's end before
+// anything is allocated, then allocate the staging memory and fill it with the value in the
+// byte order of the command's device (the operation's own value unchanged); then, after the
+// copy to the device, release its storage.
 host_function_call::function fill_staging_step(
     std::shared_ptr<host_memory> staging, std::shared_ptr<physical_ir::fill_on_device> operation);
 host_function_call::function free_staging_step(std::shared_ptr<host_memory> staging);

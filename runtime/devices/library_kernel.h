@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "devices/library_program.h"
 #include "objects/unique_identifier.h"
@@ -17,6 +18,9 @@ namespace norvel::talvo::library {
 class library_device;
 
 using launch_sizes = std::array<std::uint64_t, 3>;
+
+// Where a kernel parameter lives: a pointer to global, constant or local memory, or a value.
+enum class parameter_space { global, constant, local, value };
 
 // Its property tree is the kernel tree (kernel_tree_owner), answered by each kernel class.
 class library_kernel : public kernel_tree_owner,
@@ -35,6 +39,11 @@ public:
     launch_sizes required_work_group_size() const override = 0;
     virtual std::uint64_t max_compute_units() const = 0;
     launch_sizes max_global_size() const override = 0;
+    // One entry per parameter; empty when the device cannot tell (before OpenCL 1.2, or a
+    // program built without "-cl-kernel-arg-info").
+    virtual std::vector<parameter_space> parameter_spaces() const = 0;
+    // CL_DEVICE_LOCAL_MEM_SIZE of the kernel's device, in bytes.
+    virtual std::uint64_t device_local_memory_size() const = 0;
 
     std::uint64_t object_id() const noexcept override { return id_.value(); }
     std::shared_ptr<library_program> program() const { return program_; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/errors.h"
 #include "devices/library_kernel.h"
 #include "devices/opencl_device.h"
 #include "devices/work_group_roots.h"
@@ -77,6 +78,25 @@ public:
         return kernel_max_global_size(kernel_, device_, program()->is_builtin());
     }
 
+    std::vector<parameter_space> parameter_spaces() const override {
+        if constexpr (Traits::index < quarn::generic::v1_2) {
+            return {};
+        } else {
+            std::vector<parameter_space> spaces;
+            const std::uint32_t count = kernel_.num_args();
+            spaces.reserve(count);
+            try {
+                for (std::uint32_t index = 0; index < count; ++index)
+                    spaces.push_back(space_of(kernel_.argument_address_qualifier(index)));
+            } catch (const quarn::common::kernel_arg_info_not_available&) {
+                return {};
+            }
+            return spaces;
+        }
+    }
+
+    std::uint64_t device_local_memory_size() const override { return device_.local_mem_size(); }
+
     // A new OpenCL kernel of the same name in the same program, with no argument set: one per
     // launch, owned by the caller.
     binding_kernel clone_kernel() const { return kernel_.clone(); }
@@ -92,6 +112,23 @@ private:
             throw std::logic_error(
                 "A kernel's program belongs to a device of another OpenCL version.");
         return device->device_wrapper();
+    }
+
+    // An answer of CL_KERNEL_ARG_ADDRESS_QUALIFIER.
+    static parameter_space space_of(std::uint32_t qualifier) {
+        switch (qualifier) {
+        case 0x119B:  // CL_KERNEL_ARG_ADDRESS_GLOBAL
+            return parameter_space::global;
+        case 0x119C:  // CL_KERNEL_ARG_ADDRESS_LOCAL
+            return parameter_space::local;
+        case 0x119D:  // CL_KERNEL_ARG_ADDRESS_CONSTANT
+            return parameter_space::constant;
+        case 0x119E:  // CL_KERNEL_ARG_ADDRESS_PRIVATE
+            return parameter_space::value;
+        default:
+            throw std::runtime_error("Unknown kernel argument address qualifier " +
+                                     std::to_string(qualifier) + ".");
+        }
     }
 
     template <typename Sizes>

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "interface/abi_bridge.h"
+#include "interface/argument_checks.h"
 #include "objects/ir_header.h"
 
 namespace norvel::talvo::library {
@@ -45,6 +46,10 @@ std::shared_ptr<ir_header> abi_bridge::convert_ir_header(
         return std::make_shared<empty_ir_header>();
     if (header->kind != TALVO_ABI_IR_HEADER_SPECIALIZATION_CONSTANTS)
         throw std::logic_error("Unknown IR header type.");
+    if (header->count != 0)
+        require_argument(header->entries,
+                         "The IR header's entry array is NULL but its count of specialization "
+                         "constants is not zero.");
     std::vector<spirv_specialization_constant> constants;
     constants.reserve(header->count);
     for (std::uint64_t i = 0; i < header->count; ++i) {

@@ -1,9 +1,11 @@
-// The kernel call of the library object: one kernel operation over the converted arguments and
-// the computed launch, run on the kernel's device before the call returns.
+// The kernel call of the library object: one kernel operation over the converted arguments,
+// checked against the kernel, and the computed launch, run on the kernel's device before the
+// call returns.
 #include <stdexcept>
 
 #include "devices/library_kernel.h"
 #include "interface/argument_checks.h"
+#include "interface/kernel_argument_checks.h"
 #include "interface/launch_range.h"
 #include "interface/memory_in_use.h"
 #include "interface/stored_error.h"
@@ -32,6 +34,7 @@ void talvo_singleton::talvo_abi_kernel_call(talvo_abi_kernel_s* kernel,
     const kernel_argument_capture capture = bridge_.convert_kernel_arguments(
         arguments, argument_count,
         [&in_use](const talvo_abi_memory_s* memory) { return in_use.use(memory); });
+    check_kernel_arguments(*object, capture);
     const auto operation =
         logical_ir::kernel::create(object, capture, launch.work_dimension, launch.global_offset,
                                    launch.global_size, launch.local_size);

@@ -1,6 +1,7 @@
 #include "interface/launch_range.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 
@@ -16,6 +17,20 @@ std::uint64_t round_up_to_local(std::uint64_t requested, std::uint64_t local) {
         return size;
     const std::uint64_t missing = local - size % local;
     return size > std::numeric_limits<std::uint64_t>::max() - missing ? size : size + missing;
+}
+
+// A global size is a product of the record's words and the kernel's answers; one that does not
+// fit 64 bits is refused, since wrapped round it would launch far fewer work-items, or none.
+std::uint64_t global_size_of(std::initializer_list<std::uint64_t> factors) {
+    if (std::find(factors.begin(), factors.end(), 0) != factors.end())
+        return 0;
+    std::uint64_t product = 1;
+    for (const std::uint64_t factor : factors)
+        if (__builtin_mul_overflow(product, factor, &product))
+            throw std::invalid_argument(
+                "talvo_abi_kernel_call: The launch range's global size does not fit in 64 "
+                "bits.");
+    return product;
 }
 
 launch_triple words_from(const talvo_abi_launch_range_s& range, int first) {
@@ -45,21 +60,21 @@ launch_geometry compute_launch(const talvo_abi_launch_range_s& range,
         const std::uint64_t local = kernel.suggested_local_size(1)[0];
         launch.work_dimension = 1;
         launch.local_size = {local, 1, 1};
-        launch.global_size = {local * w[1], 1, 1};
+        launch.global_size = {global_size_of({local, w[1]}), 1, 1};
         break;
     }
     case TALVO_ABI_LAUNCH_WORK_GROUPS_WITH_LOCAL_SIZE:
         launch.work_dimension = w[1];
         launch.local_size = words_from(range, 3);
         for (int i = 0; i < 3; ++i)
-            launch.global_size[i] = w[2] * launch.local_size[i];
+            launch.global_size[i] = global_size_of({w[2], launch.local_size[i]});
         break;
     case TALVO_ABI_LAUNCH_WORK_GROUPS_PER_COMPUTE_UNIT: {
         const std::uint64_t units = kernel.max_compute_units();
         const std::uint64_t local = kernel.suggested_local_size(1)[0];
         launch.work_dimension = 1;
         launch.local_size = {local, 1, 1};
-        launch.global_size = {local * w[1] * units, 1, 1};
+        launch.global_size = {global_size_of({local, w[1], units}), 1, 1};
         break;
     }
     case TALVO_ABI_LAUNCH_ONE_WORK_GROUP_PER_COMPUTE_UNIT: {
@@ -67,7 +82,7 @@ launch_geometry compute_launch(const talvo_abi_launch_range_s& range,
         launch.work_dimension = w[1];
         launch.local_size = words_from(range, 3);
         for (int i = 0; i < 3; ++i)
-            launch.global_size[i] = units * launch.local_size[i];
+            launch.global_size[i] = global_size_of({units, launch.local_size[i]});
         break;
     }
     default:

@@ -27,8 +27,8 @@ struct launch_questions {
     std::function<std::uint64_t()> max_compute_units;
 };
 
-// Reads only the words the record's kind uses. A kind of 0 or above 6 throws
-// std::invalid_argument.
+// Reads only the words the record's kind uses. A kind of 0 or above 6, and a global size of
+// kinds 3 to 6 beyond 64 bits, throw std::invalid_argument.
 launch_geometry compute_launch(const talvo_abi_launch_range_s& range,
                                const launch_questions& kernel);
 

@@ -1,6 +1,7 @@
 // The 38 exported C functions. Each forwards to the library object's method of the same name
 // through one of two wrappers, which turn every exception into a status and an error handle
-// (status functions) or a log line (void functions), so none crosses the C boundary.
+// (status functions) or a log line (void functions), so none crosses the C boundary. Once exit
+// has destroyed the library object, status functions return -1 and void functions return.
 #include <exception>
 #include <new>
 
@@ -20,47 +21,56 @@ using norvel::talvo::library::talvo_singleton;
 
 // A caller that passed no place for the error object gets none: its handle is freed at once
 // rather than left registered with no one to free it.
-void hand_out(talvo_abi_error_s** error, talvo_abi_error_s* handle) noexcept {
+void hand_out(talvo_singleton& library, talvo_abi_error_s** error,
+              talvo_abi_error_s* handle) noexcept {
     if (error != nullptr) {
         *error = handle;
         return;
     }
     try {
-        get_talvo_singleton().bridge().free_error(handle);
+        library.bridge().free_error(handle);
     } catch (...) {
         // A handle registered a moment ago is always found; nothing is left to report to.
     }
 }
 
+// A call made once exit has torn the library down (from a later exit handler) fails without
+// an error object and logs nothing: the logger may be gone too.
 template <auto Method, typename... Arguments>
 talvo_abi_status call_status(talvo_abi_error_s** error, Arguments... arguments) noexcept {
-    talvo_singleton& library = get_talvo_singleton();
+    talvo_singleton* library = get_talvo_singleton();
+    if (library == nullptr) {
+        if (error != nullptr)
+            *error = nullptr;
+        return -1;
+    }
     try {
-        (library.*Method)(arguments...);
+        (library->*Method)(arguments...);
         return 0;
     } catch (const std::bad_alloc&) {
-        hand_out(error, nullptr);
+        hand_out(*library, error, nullptr);
         return -2;
     } catch (const std::exception& failure) {
         log_error(
             "Caught an exception within TALVO that will be converted into an error object: {}",
             failure.what());
-        const auto [status, handle] =
-            get_talvo_singleton().convert_exception(std::current_exception());
-        hand_out(error, handle);
+        const auto [status, handle] = library->convert_exception(std::current_exception());
+        hand_out(*library, error, handle);
         return status;
     } catch (...) {
         log_critical("TALVO caught an unknown exception.");
-        hand_out(error, nullptr);
+        hand_out(*library, error, nullptr);
         return -1;
     }
 }
 
 template <auto Method, typename Pointer>
 void call_void(Pointer pointer) noexcept {
-    talvo_singleton& library = get_talvo_singleton();
+    talvo_singleton* library = get_talvo_singleton();
+    if (library == nullptr)
+        return;
     try {
-        (library.*Method)(pointer);
+        (library->*Method)(pointer);
     } catch (const std::exception& failure) {
         log_error(
             "Caught an exception within TALVO that will not be converted into an error object: {} ",

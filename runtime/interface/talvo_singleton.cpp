@@ -3,6 +3,7 @@
 // shutdown of every device.
 #include "interface/talvo_singleton.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cstddef>
 #include <cstdio>
@@ -153,9 +154,25 @@ talvo_singleton::~talvo_singleton() {
     log_info("TALVO has shutdown.");
 }
 
-talvo_singleton& get_talvo_singleton() {
-    static talvo_singleton singleton;
-    return singleton;
+namespace {
+
+// Constant-initialised and never destroyed: still readable by exit handlers that run after the
+// library object has gone.
+std::atomic<bool> library_gone{false};
+
+// The process's library object, marked gone before its teardown begins.
+struct process_library {
+    talvo_singleton library;
+    ~process_library() { library_gone.store(true); }
+};
+
+}  // namespace
+
+talvo_singleton* get_talvo_singleton() {
+    if (library_gone.load())
+        return nullptr;
+    static process_library process;
+    return &process.library;
 }
 
 }  // namespace norvel::talvo::library

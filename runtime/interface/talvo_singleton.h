@@ -118,7 +118,8 @@ private:
 };
 
 // Made by the first call, destroyed at process exit; never returns with an exception (a failed
-// start-up ends the process with status 1).
-talvo_singleton& get_talvo_singleton();
+// start-up ends the process with status 1). Null from the start of that destruction on, so a
+// call from a later exit handler neither touches the torn-down object nor makes a new one.
+talvo_singleton* get_talvo_singleton();
 
 }  // namespace norvel::talvo::library

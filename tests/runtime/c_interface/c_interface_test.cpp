@@ -1,12 +1,15 @@
 // The C interface's failures, through the C functions alone, on PoCL presented as OpenCL 1.2:
 // argument checks and unknown handles, futures waited twice (also by two threads at once) or
-// abandoned, a request racing the release of its memory, failures while the work runs, and a
-// failed build. Each case runs in a child
-// process, which must leave no handle behind at exit.
+// abandoned, a request racing the release of its memory, failures while the work runs, a failed
+// build, kernel arguments that do not suit the kernel, and calls after exit has destroyed the
+// library. Each case runs in a child process; those on a scene must leave no handle behind at
+// exit.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -55,8 +58,11 @@ struct scene : norvel::test::kernel_scene {
 
 // Runs the body on a scene in a child process, logging to a file, and expects every check to
 // hold and the exit report to name no handle. Returns the log.
-std::string run_scene(const std::function<void(child_checks&, scene&)>& body) {
+std::string run_scene(const std::function<void(child_checks&, scene&)>& body,
+                      const std::function<void(norvel::test::opencl_layer_config&)>& layer = {}) {
     norvel::test::layer_child child;
+    if (layer)
+        layer(child.config());
     child.set("TALVO_LOG_TARGET", "file").set("TALVO_LOG_LEVEL", "warn");
     norvel::test::run_on_scene(child, body);
     const std::string log = norvel::test::read_file(child.directory() + "/talvo.log");
@@ -109,6 +115,8 @@ TEST(CInterfaceTest, BadInputGivesItsStatusAndErrorObject) {
         const talvo_abi_launch_range_s one_group = launch_of_kind(TALVO_ABI_LAUNCH_EXPLICIT);
         const talvo_abi_kernel_argument_s unknown_kind[] = {{4, 0, 0}};
         const talvo_abi_ir_header_s header_kind_3 = {3, nullptr, 0};
+        const talvo_abi_ir_header_s constants_without_entries = {
+            TALVO_ABI_IR_HEADER_SPECIALIZATION_CONSTANTS, nullptr, 3};
         const bad_input cases[] = {
             {"allocate without a result",
              [&](auto e) {
@@ -237,6 +245,15 @@ TEST(CInterfaceTest, BadInputGivesItsStatusAndErrorObject) {
                                                  kernels, 1, "", nullptr, &result, e);
              },
              -3, 1, "Unknown IR header type."},
+            {"load with specialization constants but no entries",
+             [&](auto e) {
+                 talvo_abi_build_result_s* result = nullptr;
+                 return talvo_abi_load_device_ir(nullptr, s.device(), &constants_without_entries,
+                                                 source_ir, kernels, 1, "", nullptr, &result, e);
+             },
+             -3, 2,
+             "The IR header's entry array is NULL but its count of specialization constants is "
+             "not zero."},
         };
         for (const bad_input& c : cases)
             expect_failure(checks, c.what, c.call, c.status, c.type, c.message);
@@ -489,6 +506,186 @@ TEST(CInterfaceTest, AFailedBuildGivesItsLogAndNoKernel) {
         talvo_abi_release_program(nullptr, result->program);
         talvo_abi_free_build_result(nullptr, result);
     });
+}
+
+// Each parameter in its own address space, for a program built with and one without argument
+// information.
+const char* const spaces_kernel =
+    "__kernel void spaces(__global ulong* data, ulong amount, __local ulong* scratch,\n"
+    "                     __constant ulong* table) {\n"
+    "    scratch[get_local_id(0)] = table[get_global_id(0)] + amount;\n"
+    "    data[get_global_id(0)] = scratch[get_local_id(0)];\n"
+    "}\n";
+
+struct spaces_program {
+    talvo_abi_build_result_s* build = nullptr;
+    talvo_abi_kernel_s* kernel = nullptr;
+
+    spaces_program(child_checks& checks, talvo_abi_device_s* device, const char* options) {
+        checks.expect(talvo_abi_load_device_ir(nullptr, device, nullptr, norvel::test::source_ir,
+                                               spaces_kernel, std::strlen(spaces_kernel), options,
+                                               "spaces", &build, nullptr) == 0 &&
+                          build->success == 1,
+                      std::string("the spaces kernel builds with \"") + options + "\"");
+        checks.expect(
+            talvo_abi_get_kernel(nullptr, build->program, "spaces", &kernel, nullptr) == 0,
+            "the spaces kernel");
+    }
+    ~spaces_program() {
+        talvo_abi_release_kernel(nullptr, kernel);
+        talvo_abi_release_program(nullptr, build->program);
+        talvo_abi_free_build_result(nullptr, build);
+    }
+};
+
+constexpr std::uint32_t device_local_mem_size = 0x1023;  // CL_DEVICE_LOCAL_MEM_SIZE
+constexpr std::uint64_t answered_local_memory = 65536;
+constexpr std::uint64_t uint64_type = 9;
+
+// PoCL dereferences a value given for a __global pointer and aborts on local memory beyond its
+// own: both are refused before anything is enqueued. A device that cannot tell its parameters
+// apart gets the arguments as today.
+TEST(CInterfaceTest, ArgumentsThatDoNotSuitTheKernelAreRefusedBeforeTheLaunch) {
+    run_scene(
+        [](child_checks& checks, scene& s) {
+            talvo_abi_memory_s* data = nullptr;
+            talvo_abi_memory_s* table = nullptr;
+            checks.expect(talvo_abi_memory_allocate_typed(nullptr, "data", uint64_type, 16, &data,
+                                                          nullptr) == 0 &&
+                              talvo_abi_memory_allocate_typed(nullptr, "table", uint64_type, 16,
+                                                              &table, nullptr) == 0,
+                          "two memory objects");
+            const std::uint64_t amount = 1;
+            const auto memory = [](talvo_abi_memory_s* m) {
+                return talvo_abi_kernel_argument_s{TALVO_ABI_KERNEL_ARGUMENT_MEMORY,
+                                                   reinterpret_cast<std::uintptr_t>(m), 0};
+            };
+            const talvo_abi_kernel_argument_s value = {TALVO_ABI_KERNEL_ARGUMENT_VALUE, uint64_type,
+                                                       reinterpret_cast<std::uintptr_t>(&amount)};
+            const auto local = [](std::uint64_t count) {
+                return talvo_abi_kernel_argument_s{TALVO_ABI_KERNEL_ARGUMENT_LOCAL_MEMORY,
+                                                   uint64_type, count};
+            };
+            const talvo_abi_launch_range_s range = launch_of_kind(TALVO_ABI_LAUNCH_EXPLICIT);
+            const spaces_program told(checks, s.device(), "-cl-kernel-arg-info");
+            const spaces_program untold(checks, s.device(), "");
+
+            struct mismatch {
+                const char* what;
+                talvo_abi_kernel_argument_s arguments[4];
+                talvo_abi_status status;
+                std::uint64_t type;
+                std::string message;
+            };
+            const std::string prefix = "talvo_abi_kernel_call: ";
+            const mismatch cases[] = {
+                {"a value for a __global pointer",
+                 {value, value, local(16), memory(table)},
+                 -3,
+                 2,
+                 prefix + "Argument 0 is a value, but the kernel's parameter 0 is a __global "
+                          "pointer."},
+                {"a memory object for a value",
+                 {memory(data), memory(table), local(16), memory(table)},
+                 -3,
+                 2,
+                 prefix + "Argument 1 is a memory object, but the kernel's parameter 1 is a "
+                          "value."},
+                {"a value for a __local pointer",
+                 {memory(data), value, value, memory(table)},
+                 -3,
+                 2,
+                 prefix + "Argument 2 is a value, but the kernel's parameter 2 is a __local "
+                          "pointer."},
+                {"local memory for a __constant pointer",
+                 {memory(data), value, local(16), local(16)},
+                 -3,
+                 2,
+                 prefix + "Argument 3 is local memory, but the kernel's parameter 3 is a "
+                          "__constant pointer."},
+                {"local memory beyond the device's",
+                 {memory(data), value, local(std::uint64_t{1} << 19), memory(table)},
+                 -4,
+                 5,
+                 prefix + "The local memory arguments take more than the " +
+                     std::to_string(answered_local_memory) +
+                     " bytes of local memory of the kernel's device."},
+            };
+            for (const mismatch& c : cases)
+                expect_failure(
+                    checks, c.what,
+                    [&](auto e) {
+                        return talvo_abi_kernel_call(nullptr, told.kernel, c.arguments, 4, &range,
+                                                     e);
+                    },
+                    c.status, c.type, c.message);
+            const talvo_abi_kernel_argument_s good[] = {memory(data), value, local(16),
+                                                        memory(table)};
+            checks.expect(
+                talvo_abi_kernel_call(nullptr, told.kernel, good, 4, &range, nullptr) == 0,
+                "suitable arguments run");
+            expect_failure(
+                checks, "a value for a __local pointer where the device cannot tell",
+                [&](auto e) {
+                    return talvo_abi_kernel_call(nullptr, untold.kernel, cases[2].arguments, 4,
+                                                 &range, e);
+                },
+                -4, 7, "Provided argument value is not valid.");
+            talvo_abi_release_memory(nullptr, table);
+            talvo_abi_release_memory(nullptr, data);
+        },
+        [](norvel::test::opencl_layer_config& layer) {
+            layer.answer_value("clGetDeviceInfo", device_local_mem_size, answered_local_memory);
+        });
+}
+
+// Left registered at exit, so the shutdown's leak report drops it.
+talvo_abi_memory_s* held_at_exit = nullptr;
+
+// Registered before the process's first runtime call, so exit runs it after the library object
+// has been destroyed.
+void call_after_the_library_is_gone() {
+    talvo_abi_error_s* const untouched = reinterpret_cast<talvo_abi_error_s*>(&held_at_exit);
+    talvo_abi_error_s* error = untouched;
+    talvo_abi_device_array_s* devices = nullptr;
+    talvo_abi_memory_s* memory = nullptr;
+    const std::uint32_t value = 1;
+    bool refused = talvo_abi_get_devices(nullptr, &devices, &error) == -1 && devices == nullptr &&
+                   error == nullptr;
+    error = untouched;
+    refused =
+        refused &&
+        talvo_abi_memory_allocate_typed(nullptr, "late", uint32_type, 4, &memory, &error) == -1 &&
+        memory == nullptr && error == nullptr;
+    refused = refused && talvo_abi_fill_memory(nullptr, held_at_exit, &value, 0, 1, nullptr) == -1;
+    talvo_abi_release_memory(nullptr, held_at_exit);
+    talvo_abi_free_error(nullptr, nullptr);
+    std::puts(refused ? "refused after exit" : "answered after exit");
+    std::fflush(stdout);
+}
+
+TEST(CInterfaceTest, CallsAfterTheLibraryIsGoneFailAndStartNothing) {
+    norvel::test::layer_child child;
+    child.config().present_all("1.2");
+    child.set("TALVO_LOG_TARGET", "file").set("TALVO_LOG_LEVEL", "info");
+    const auto result = child.run([] {
+        std::atexit(call_after_the_library_is_gone);
+        talvo_abi_device_array_s* devices = nullptr;
+        if (talvo_abi_get_devices(nullptr, &devices, nullptr) != 0)
+            return 2;
+        for (std::uint64_t i = 0; i < devices->count; ++i)
+            talvo_abi_release_device(nullptr, devices->devices[i]);
+        talvo_abi_free_device_array(nullptr, devices);
+        return talvo_abi_memory_allocate_typed(nullptr, "held", uint32_type, 4, &held_at_exit,
+                                               nullptr) == 0
+                   ? 0
+                   : 3;
+    });
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_NE(result.output.find("refused after exit"), std::string::npos) << result.output;
+    const std::string log = norvel::test::read_file(child.directory() + "/talvo.log");
+    EXPECT_EQ(log.find("Starting TALVO."), log.rfind("Starting TALVO.")) << log;
+    EXPECT_NE(log.find("TALVO has shutdown."), std::string::npos) << log;
 }
 
 }  // namespace

@@ -198,6 +198,13 @@ TYPED_TEST(OpenclCommandsTest, RefusedOperandsFailTheirRequestAndTheWorkerGoesOn
                  r.add(physical_ir::fill_on_device::create(r.logical, memory, bytes_of(1), 3, 2));
              },
              past_fill},
+            // Staged first, this fill would need 4 TiB of host memory before its refusal.
+            {"a fill past the end too large to stage",
+             [&](chain_request& r, auto memory) {
+                 r.add(physical_ir::fill_on_device::create(r.logical, memory, bytes_of(1), 0,
+                                                           std::uint64_t{1} << 40));
+             },
+             past_fill},
         };
         for (const auto& failing : cases) {
             chain_request request;

@@ -73,6 +73,10 @@ TEST(LaunchRangeTest, EveryKindFollowsItsFormula) {
          "local(1) "},
         {"work-groups", {3, 4}, {1, {}, {1024, 1, 1}, {256, 1, 1}}, "local(1) "},
         {"work-groups with local size", {4, 2, 3, 8, 4, 2}, {2, {}, {24, 12, 6}, {8, 4, 2}}, ""},
+        {"work-groups with local size up to the largest global size",
+         {4, 1, 0x5555555555555555, 3, 1, 0},
+         {1, {}, {~std::uint64_t{0}, 0x5555555555555555, 0}, {3, 1, 0}},
+         ""},
         {"work-groups per compute unit",
          {5, 2},
          {1, {}, {4096, 1, 1}, {256, 1, 1}},
@@ -101,6 +105,26 @@ TEST(LaunchRangeTest, UnknownKindsAreRefusedBeforeTheKernelIsAsked) {
                   "talvo_abi_kernel_call: Unknown launch type provided in the launch range "
                   "argument.");
         EXPECT_EQ(kernel.asked, "");
+    }
+}
+
+// Wrapped round, these would launch a few work-items, or none, and report success.
+TEST(LaunchRangeTest, GlobalSizesBeyondSixtyFourBitsAreRefused) {
+    constexpr std::uint64_t two_to_the_61 = std::uint64_t{1} << 61;
+    const std::vector<std::uint64_t> ranges[] = {
+        {3, (std::uint64_t{1} << 56) + 1},
+        {4, 1, (std::uint64_t{1} << 63) + 1, 2, 1, 1},
+        {4, 1, std::uint64_t{1} << 62, 4, 1, 1},
+        {4, 2, 2, 1, std::uint64_t{1} << 63, 1},
+        {5, two_to_the_61 / 256},
+        {6, 1, 99, 1, 1, two_to_the_61},
+    };
+    for (const auto& words : ranges) {
+        SCOPED_TRACE(words[0]);
+        recording_kernel kernel;
+        EXPECT_EQ(thrown_message<std::invalid_argument>([&] { launch_from(words, kernel); }),
+                  "talvo_abi_kernel_call: The launch range's global size does not fit in 64 "
+                  "bits.");
     }
 }
 

@@ -157,7 +157,7 @@ TEST(TalvoSingletonTest, ExitReportsALeakedProgramAndStillReleasesEveryDevice) {
     const std::string calls = child.log_calls();
     log_to_file(child);
     const auto result = child.run([] {
-        talvo_singleton& library = get_talvo_singleton();
+        talvo_singleton& library = *get_talvo_singleton();
         talvo_abi_device_array_s* devices = nullptr;
         library.talvo_abi_get_devices(&devices);
         const char source[] = "__kernel void one(__global int* a) { a[0] = 1; }";
@@ -192,7 +192,7 @@ TEST(TalvoSingletonTest, ExitWarnsAboutADeviceStillHeldElsewhere) {
         // A holder the library knows nothing of, never destroyed (still reachable, no leak).
         alignas(std::shared_ptr<library_device>) static unsigned char
             holder[sizeof(std::shared_ptr<library_device>)];
-        new (holder) std::shared_ptr<library_device>(get_talvo_singleton().devices().front());
+        new (holder) std::shared_ptr<library_device>(get_talvo_singleton()->devices().front());
         return 0;
     });
     ASSERT_EQ(result.exit_status, 0) << result.output;

@@ -30,7 +30,7 @@ host_function_call::function convert_endianness_host_step(
 // The staged device fill of OpenCL 1.0 and 1.1: refuse a range past the target's end before
 // anything is allocated, then allocate the staging memory and fill it with the value in the
 // byte order of the command's device (the operation's own value unchanged); then, after the
-// copy to the device, release its storage.
+// copy to the device (or behind a failure), release its storage.
 host_function_call::function fill_staging_step(
     std::shared_ptr<host_memory> staging, std::shared_ptr<physical_ir::fill_on_device> operation);
 host_function_call::function free_staging_step(std::shared_ptr<host_memory> staging);

@@ -20,7 +20,8 @@ namespace norvel::talvo::library::device_ir {
 using sequence = command_sequence<device_command>;
 
 // 1.0 and 1.1 have no buffer fill: the value goes into staging host memory of the target's
-// type and the fill's count, which is copied to the device and released again.
+// type and the fill's count, which is copied to the device and released again, after a
+// failure too.
 template <typename Traits>
 sequence lower_device_fill(const std::shared_ptr<physical_ir::physical_operation>& parent,
                            const std::shared_ptr<physical_ir::fill_on_device>& fill) {
@@ -36,7 +37,7 @@ sequence lower_device_fill(const std::shared_ptr<physical_ir::physical_operation
         return {host_function_call::make(parent, fill_staging_step(staging, fill)),
                 generic::copy_host_to_device<Traits>::make(parent, staging, 0, fill->memory(),
                                                            fill->start_position(), fill->count()),
-                host_function_call::make(parent, free_staging_step(staging))};
+                host_function_call::make_cleanup(parent, free_staging_step(staging))};
     }
 }
 

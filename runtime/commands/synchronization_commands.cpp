@@ -34,14 +34,14 @@ std::shared_ptr<synchronization_release> synchronization_release::make(
         std::move(parent), std::move(release_device), std::move(acquire_device), sync_id));
 }
 
-void synchronization_release::post() const {
-    acquire_device()->submit_release(release_device(), acquire_device(), sync_id());
+void synchronization_release::post(const std::exception_ptr& failure) const {
+    acquire_device()->submit_release(release_device(), acquire_device(), sync_id(), failure);
 }
 
 void synchronization_release::run() {
     try {
         set_submitted();
-        post();
+        post(nullptr);
         set_complete();
     } catch (...) {
         set_error(std::current_exception());
@@ -51,7 +51,7 @@ void synchronization_release::run() {
 void synchronization_release::run_failed(const std::exception_ptr& error) {
     set_submitted();
     try {
-        post();
+        post(error);
     } catch (...) {
         // A refused post leaves the earlier error the one reported.
     }

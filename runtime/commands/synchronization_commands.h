@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -47,18 +48,20 @@ public:
     // Submits, posts the tuple to the acquiring device and completes; a failure to post fails
     // the command instead.
     void run();
-    // For a release behind a failed command: posts the tuple all the same, so that the
-    // acquiring device does not wait for ever, and fails the command with the error.
+    // For a release behind a failed command: posts the tuple all the same, carrying the error,
+    // so that the acquiring device does not wait for ever and runs nothing on data that never
+    // came; then fails the command with the error.
     void run_failed(const std::exception_ptr& error);
 
     std::string to_string() const override { return describe("synchronization_release"); }
 
 private:
     using synchronization_command::synchronization_command;
-    void post() const;
+    void post(const std::exception_ptr& failure) const;
 };
 
-// Driven by the acquiring device's worker: completed when its tuple is there; never fails.
+// Driven by the acquiring device's worker: completed when its tuple is there; failed, with all
+// that follows it, when the tuple carries the releasing side's failure.
 class synchronization_acquire final : public synchronization_command {
 public:
     static std::shared_ptr<synchronization_acquire> make(

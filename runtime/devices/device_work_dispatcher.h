@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 #include "scheduler/dag.h"
@@ -27,9 +28,11 @@ public:
 
     // Takes the graph's contents and leaves it empty; after shutdown refuses and leaves it.
     virtual void submit_dag(command_dag&& graph) = 0;
+    // A failure of the releasing side travels with the tuple: the acquire fails with it, and so
+    // does everything behind it, unrun.
     virtual void submit_release(std::shared_ptr<library_device> release_device,
                                 std::shared_ptr<library_device> acquire_device,
-                                std::uint64_t sync_id) = 0;
+                                std::uint64_t sync_id, std::exception_ptr failure) = 0;
     // Once, after the dispatcher has been handed to its device.
     virtual void start() = 0;
     // Stops the worker and waits for it; queued work is abandoned. Once.

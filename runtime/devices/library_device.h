@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/device_work_dispatcher.h"
@@ -76,11 +78,13 @@ public:
     }
 
     void submit_dag(command_dag&& graph) const { get_dispatcher().submit_dag(std::move(graph)); }
-    // Called on the acquiring device by a release command on the releasing device's worker.
+    // Called on the acquiring device by a release command on the releasing device's worker,
+    // with the failure of the releasing side, if any.
     void submit_release(const std::shared_ptr<library_device>& release_device,
                         const std::shared_ptr<library_device>& acquire_device,
-                        std::uint64_t sync_id) const {
-        get_dispatcher().submit_release(release_device, acquire_device, sync_id);
+                        std::uint64_t sync_id, std::exception_ptr failure = nullptr) const {
+        get_dispatcher().submit_release(release_device, acquire_device, sync_id,
+                                        std::move(failure));
     }
 
 private:

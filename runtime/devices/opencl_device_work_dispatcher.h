@@ -10,8 +10,9 @@
 //
 // Failures: a command whose enqueue, queue finish or event check fails is failed and the worker
 // goes on. Every command reachable from a failed one in its graph fails unrun with the same
-// error (a release still posts its tuple, so the other device does not wait for ever). Any
-// other exception ends the process (worker_exit.h).
+// error (a release still posts its tuple, carrying the error, so the other device does not
+// wait for ever and fails what follows its acquire in the same way). Any other exception ends
+// the process (worker_exit.h).
 #pragma once
 
 #include <atomic>
@@ -49,8 +50,8 @@ public:
 
     void submit_dag(command_dag&& graph) override;
     void submit_release(std::shared_ptr<library_device> release_device,
-                        std::shared_ptr<library_device> acquire_device,
-                        std::uint64_t sync_id) override;
+                        std::shared_ptr<library_device> acquire_device, std::uint64_t sync_id,
+                        std::exception_ptr failure) override;
     // A second start is refused.
     void start() override;
     // Joins the worker, then drops the commands and tuples it left: they never finish.

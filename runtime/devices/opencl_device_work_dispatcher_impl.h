@@ -61,12 +61,13 @@ void opencl_device_work_dispatcher<Context>::submit_dag(command_dag&& graph) {
 template <typename Context>
 void opencl_device_work_dispatcher<Context>::submit_release(
     std::shared_ptr<library_device> release_device, std::shared_ptr<library_device> acquire_device,
-    std::uint64_t sync_id) {
+    std::uint64_t sync_id, std::exception_ptr failure) {
     if (shut_down_)
         throw std::logic_error("Cannot submit work to a dispatcher that has been shutdown.");
     {
         const std::lock_guard lock(mutex_);
-        pending_tuples_.push_back({std::move(release_device), std::move(acquire_device), sync_id});
+        pending_tuples_.push_back(
+            {std::move(release_device), std::move(acquire_device), sync_id, std::move(failure)});
     }
     notifier_.notify();
 }
@@ -272,8 +273,12 @@ void opencl_device_work_dispatcher<Context>::run_host_commands(command_sequence&
         if (host == nullptr)
             return;
         if (const auto doom = doom_of(sequence, command)) {
-            command->set_submitted();
-            command->set_error(doom);
+            if (host->is_cleanup()) {
+                host->run_failed(doom);
+            } else {
+                command->set_submitted();
+                command->set_error(doom);
+            }
         } else {
             host->run();
             if (const auto error = command->get_error())
@@ -312,13 +317,18 @@ void opencl_device_work_dispatcher<Context>::run_acquire_command(command_sequenc
     if (acquire == nullptr)
         return;
     const synchronization_tuple tuple{acquire->release_device(), acquire->acquire_device(),
-                                      acquire->sync_id()};
-    if (!acquire_set_.contains(tuple))
+                                      acquire->sync_id(), nullptr};
+    const auto found = acquire_set_.find(tuple);
+    if (found == acquire_set_.end())
         return;
+    // Behind a failed command the tuple is still taken; a failure on the releasing side means
+    // the data never arrived, so nothing behind the acquire may run on it.
+    std::exception_ptr error = doom_of(sequence, command);
+    if (error == nullptr)
+        error = found->failure;
     command->set_submitted();
-    // Behind a failed command the tuple is still taken, and the acquire fails with the error.
-    if (const auto doom = doom_of(sequence, command))
-        command->set_error(doom);
+    if (error != nullptr)
+        fail(sequence, command, error);
     else
         command->set_complete();
     remove_from_acquire_set(tuple);

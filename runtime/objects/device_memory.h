@@ -38,6 +38,8 @@ public:
     void allocate();
     // Hands the storage back to the device, which releases it.
     void free();
+    // Whether allocate has obtained storage that free has not handed back.
+    bool holds_storage() const noexcept { return allocation_ != nullptr; }
     device_memory_allocation& get_allocation() const;
 
 private:

@@ -34,6 +34,8 @@ public:
     // New, uninitialised storage; storage already there is released after the new is in place.
     void allocate();
     void free();
+    // Whether allocate has given it storage that free has not taken back.
+    bool holds_storage() const noexcept { return buffer_ != nullptr; }
 
     // Address of element index; index may equal the element count (the end of the array).
     std::byte* get_write_pointer(std::uint64_t index);

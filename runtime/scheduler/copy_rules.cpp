@@ -1,7 +1,9 @@
 // Reads, writes and copies: they work wherever the contents are and change no record. Data
 // held in the other byte order than its destination wants is converted on the way, in the
 // caller's buffer for a read, in staging host memory otherwise; a copy between two devices
-// goes through staging host memory, handed over between the two workers.
+// goes through staging host memory, handed over between the two workers, and so does a copy
+// between overlapping ranges of one object on a device.
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -77,6 +79,7 @@ void staged_copy(placement& placed, std::uint64_t type, const location& from, co
                  std::uint64_t from_start, std::uint64_t to_start, std::uint64_t count) {
     const auto& operation = placed.operation();
     auto staging = std::make_shared<host_memory>();
+    placed.made(staging);
     const physical_step allocate =
         physical_ir::allocate_host_memory::create(operation, from.device, staging, type, count);
     const physical_step read = read_into(placed, from, staging, from_start, 0, count);
@@ -138,6 +141,17 @@ void place_write(placement& placed, const logical_ir::copy_user_to_talvo& reques
                 request.count());
 }
 
+// Two ranges of one device memory that share elements, both inside it. OpenCL refuses such a
+// copy; the host copies as through a temporary, and so must the device.
+bool overlap_on_device(const location& from, const location& to, std::uint64_t from_start,
+                       std::uint64_t to_start, std::uint64_t count) {
+    if (from.on_device == nullptr || from.on_device != to.on_device)
+        return false;
+    const std::uint64_t distance =
+        from_start < to_start ? to_start - from_start : from_start - to_start;
+    return distance < count && count <= from.on_device->get_size();
+}
+
 void place_copy(placement& placed, const logical_ir::copy_talvo_to_talvo& request) {
     const memory_state source = placed.state_of(request.src());
     const memory_state destination = placed.state_of(request.dest());
@@ -146,7 +160,7 @@ void place_copy(placement& placed, const logical_ir::copy_talvo_to_talvo& reques
     const auto s = request.src_start_position();
     const auto d = request.dest_start_position();
     const auto n = request.count();
-    if (from.little_endian == to.little_endian) {
+    if (from.little_endian == to.little_endian && !overlap_on_device(from, to, s, d, n)) {
         if (const physical_step step = direct_copy(placed, from, to, s, d, n)) {
             placed.insert(step);
             return;

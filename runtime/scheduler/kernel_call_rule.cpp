@@ -1,7 +1,7 @@
 // A kernel call runs on its program's device, and every library memory argument moves there for
 // good first: from host memory (converted in place when the byte orders differ), or from
 // another device through host memory handed over between the two workers. A move that fails
-// while it runs leaves the record where the data still is.
+// while it runs leaves the record where the data still is, and frees what it made for itself.
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -33,6 +33,7 @@ physical_step move_from_host(const kernel_move& move, library_to_device_memory& 
     const bool converting = target_little != move.state.little_endian();
 
     auto moved_to = std::make_shared<device_memory>(move.target);
+    move.placed.made(moved_to);
     const physical_step allocate = physical_ir::allocate_device_memory::create(
         operation, moved_to, move.memory->get_type(), count);
     const physical_step converted =
@@ -84,6 +85,7 @@ physical_step move_between_devices(const kernel_move& move,
     const std::uint64_t sync_id = move.placed.next_sync_id();
 
     auto staging = std::make_shared<host_memory>();
+    move.placed.made(staging);
     const physical_step allocate_host = physical_ir::allocate_host_memory::create(
         operation, old_device, staging, move.memory->get_type(), move.memory->get_element_count());
     const physical_step read = physical_ir::copy_device_to_host::create(
@@ -96,6 +98,7 @@ physical_step move_between_devices(const kernel_move& move,
     const physical_step free_old = physical_ir::free_device_memory::create(operation, old_memory);
 
     auto moved_to = std::make_shared<device_memory>(move.target);
+    move.placed.made(moved_to);
     const physical_step allocate_device = physical_ir::allocate_device_memory::create(
         operation, moved_to, old_memory->get_type(), old_memory->get_size());
     const physical_step take = physical_ir::synchronize_device_to_device_acquire::create(
@@ -117,9 +120,8 @@ physical_step move_between_devices(const kernel_move& move,
     move.placed.record(move.memory, moved);
     replacements[move.memory] = moved_to;
 
-    // The acquire half never fails, so the new side may copy staging memory the old side never
-    // filled: the move holds only when both copies (and the conversion) succeeded. Otherwise
-    // the data is still on the old device unless its memory was freed, and then in staging.
+    // The move holds only when both copies (and the conversion) succeeded. Otherwise the data
+    // is still on the old device unless its memory was freed, and then in staging.
     move.placed.on_failure([memory = move.memory, back = move.state, read, converted, write,
                             free_old, staging, target_little](memory_state_table& table) mutable {
         const bool staged = succeeded(*read) && (converted == nullptr || succeeded(*converted));

@@ -3,9 +3,34 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "objects/device_memory.h"
+#include "objects/host_memory.h"
 #include "scheduler/logical_operation.h"
 
 namespace norvel::talvo::library {
+
+namespace {
+
+bool kept(const memory_state_table& table, const std::shared_ptr<host_memory>& memory) {
+    return std::any_of(table.begin(), table.end(),
+                       [&](const auto& entry) { return entry.second.host_memory() == memory; });
+}
+
+bool kept(const memory_state_table& table, const std::shared_ptr<device_memory>& memory) {
+    return std::any_of(table.begin(), table.end(),
+                       [&](const auto& entry) { return entry.second.device_memory() == memory; });
+}
+
+// Frees what still holds storage that no record keeps.
+template <typename Memory>
+void free_unkept(const memory_state_table& table,
+                 const std::vector<std::shared_ptr<Memory>>& made) {
+    for (const auto& memory : made)
+        if (memory->holds_storage() && !kept(table, memory))
+            memory->free();
+}
+
+}  // namespace
 
 bool succeeded(const physical_ir::physical_operation& step) {
     return step.is_complete() && step.get_error() == nullptr;
@@ -50,6 +75,14 @@ void placement::on_failure(std::function<void(memory_state_table&)> correction) 
     corrections_.push_back(std::move(correction));
 }
 
+void placement::made(std::shared_ptr<host_memory> memory) {
+    made_host_.push_back(std::move(memory));
+}
+
+void placement::made(std::shared_ptr<device_memory> memory) {
+    made_device_.push_back(std::move(memory));
+}
+
 void placement::chain(std::initializer_list<physical_step> steps) {
     for (const auto& step : steps)
         graph_.insert_node(step);
@@ -73,6 +106,8 @@ void placement::apply_changes(memory_state_table& table) const {
 void placement::correct_after_failure(memory_state_table& table) const {
     for (const auto& correction : corrections_)
         correction(table);
+    free_unkept(table, made_host_);
+    free_unkept(table, made_device_);
 }
 
 }  // namespace norvel::talvo::library

@@ -50,6 +50,11 @@ public:
     void forget(const std::shared_ptr<library_memory>& memory);
     // Run on the table after the request has completed with an error.
     void on_failure(std::function<void(memory_state_table&)> correction);
+    // Memory this request makes for its own steps (staging, the new place of a move). After a
+    // failure, whatever of it holds storage but no record names is freed: nothing can reach
+    // it any more.
+    void made(std::shared_ptr<host_memory> memory);
+    void made(std::shared_ptr<device_memory> memory);
 
     // The identifier of a new hand-over between two devices.
     std::uint64_t next_sync_id() { return ++last_sync_id_; }
@@ -62,6 +67,8 @@ public:
     }
 
     void apply_changes(memory_state_table& table) const;
+    // The corrections, then the freeing of what the request made and no record kept. Runs
+    // once every step has finished, so no worker touches that memory any more.
     void correct_after_failure(memory_state_table& table) const;
 
 private:
@@ -73,6 +80,8 @@ private:
     // In the order made; an empty state removes the record.
     std::vector<std::pair<std::shared_ptr<library_memory>, std::optional<memory_state>>> changes_;
     std::vector<std::function<void(memory_state_table&)>> corrections_;
+    std::vector<std::shared_ptr<host_memory>> made_host_;
+    std::vector<std::shared_ptr<device_memory>> made_device_;
 };
 
 }  // namespace norvel::talvo::library

@@ -26,7 +26,7 @@ public:
     explicit recording_dispatcher(std::vector<command_dag>& graphs) : graphs_(graphs) {}
     void submit_dag(command_dag&& graph) override { graphs_.push_back(std::move(graph)); }
     void submit_release(std::shared_ptr<library_device>, std::shared_ptr<library_device>,
-                        std::uint64_t) override {}
+                        std::uint64_t, std::exception_ptr) override {}
     void start() override {}
     void shutdown() override {}
 

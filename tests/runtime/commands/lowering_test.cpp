@@ -121,12 +121,13 @@ TEST(LoweringTest, EveryKindBecomesItsSequenceWithTheOperationAsParent) {
         EXPECT_EQ(commands.nodes().size(), version.fill_commands);
         if (fill_sequence.size() == 3) {
             // Without an OpenCL fill: a host step filling staging memory, its copy to the
-            // device, a host step releasing it, one after the other.
-            const auto is_host_step = [&](std::size_t i) {
-                return dynamic_cast<device_ir::host_function_call*>(fill_sequence[i].get()) !=
-                       nullptr;
+            // device, a host step releasing it (behind a failure too), one after the other.
+            const auto host_step = [&](std::size_t i) {
+                return dynamic_cast<device_ir::host_function_call*>(fill_sequence[i].get());
             };
-            EXPECT_TRUE(is_host_step(0) && is_host_step(2));
+            EXPECT_TRUE(host_step(0) != nullptr && host_step(2) != nullptr);
+            EXPECT_TRUE(host_step(0) != nullptr && !host_step(0)->is_cleanup());
+            EXPECT_TRUE(host_step(2) != nullptr && host_step(2)->is_cleanup());
             EXPECT_NE(fill_sequence[1]->to_string().find("copy_host_to_device"), std::string::npos)
                 << fill_sequence[1]->to_string();
             for (std::size_t i = 0; i < 2; ++i)

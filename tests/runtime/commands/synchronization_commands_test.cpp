@@ -1,8 +1,10 @@
 // The two halves of a hand-over: their texts, the release posting its tuple to the acquiring
-// device's dispatcher, and a refused post failing the release.
+// device's dispatcher (with the error of a failure before it), and a refused post failing the
+// release.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,15 +27,16 @@ public:
         library_device* release_device;
         library_device* acquire_device;
         std::uint64_t sync_id;
+        std::exception_ptr failure;
     };
 
     void submit_dag(command_dag&&) override {}
     void submit_release(std::shared_ptr<library_device> release_device,
-                        std::shared_ptr<library_device> acquire_device,
-                        std::uint64_t sync_id) override {
+                        std::shared_ptr<library_device> acquire_device, std::uint64_t sync_id,
+                        std::exception_ptr failure) override {
         if (refuse)
             throw std::logic_error("Cannot submit work to a dispatcher that has been shutdown.");
-        tuples->push_back({release_device.get(), acquire_device.get(), sync_id});
+        tuples->push_back({release_device.get(), acquire_device.get(), sync_id, failure});
     }
     void start() override {}
     void shutdown() override {}
@@ -77,6 +80,7 @@ TEST(SynchronizationCommandTest, ARunPostsTheTupleToTheAcquiringDevice) {
     EXPECT_EQ(tuples->front().release_device, parent.device.get());
     EXPECT_EQ(tuples->front().acquire_device, acquirer.get());
     EXPECT_EQ(tuples->front().sync_id, 5u);
+    EXPECT_EQ(tuples->front().failure, nullptr);
     EXPECT_TRUE(parent.logical->is_complete());
     EXPECT_EQ(parent.logical->get_error(), nullptr);
 }
@@ -107,7 +111,7 @@ TEST(SynchronizationCommandTest, ARefusedPostFailsTheRelease) {
     }
 }
 
-TEST(SynchronizationCommandTest, AReleaseBehindAFailureStillPostsItsTuple) {
+TEST(SynchronizationCommandTest, AReleaseBehindAFailurePostsItsTupleWithTheError) {
     const command_parent parent;
     auto dispatcher = std::make_unique<recording_dispatcher>();
     const auto tuples = dispatcher->tuples;
@@ -115,7 +119,8 @@ TEST(SynchronizationCommandTest, AReleaseBehindAFailureStillPostsItsTuple) {
     const auto release =
         synchronization_release::make(parent.physical, parent.device, parent.device, 3);
     release->run_failed(std::make_exception_ptr(std::runtime_error("copy failed")));
-    EXPECT_EQ(tuples->size(), 1u);
+    ASSERT_EQ(tuples->size(), 1u);
+    EXPECT_EQ(message_of(tuples->front().failure), "copy failed");
     EXPECT_EQ(message_of(release->get_error()), "copy failed");
     EXPECT_EQ(message_of(parent.logical->get_error()), "copy failed");
 }

@@ -22,7 +22,7 @@ class refusing_dispatcher : public device_work_dispatcher {
 public:
     void submit_dag(command_dag&&) override { throw std::runtime_error("the first dispatcher"); }
     void submit_release(std::shared_ptr<library_device>, std::shared_ptr<library_device>,
-                        std::uint64_t) override {
+                        std::uint64_t, std::exception_ptr) override {
         throw std::runtime_error("the first dispatcher");
     }
     void start() override {}

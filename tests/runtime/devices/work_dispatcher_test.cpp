@@ -96,15 +96,19 @@ TYPED_TEST(WorkDispatcherScenarioTest, AnEventErrorFailsItsCommandAndEverythingB
     scene_type::run(
         [](child_checks& checks, scene_type& scene) {
             const auto& device = scene.devices.front();
-            const request made({{device, 3}, {device, 1}});
+            const request made({{device, 4}, {device, 1}});
             int behind_runs = 0;
             int apart_runs = 0;
+            int cleanup_runs = 0;
             const auto first = scene.write(made.steps[0]);
             const auto second = scene.write(made.steps[0]);
             const auto behind = counting_step(made.steps[0], behind_runs);
+            // Releases what the steps before it made: runs behind the failure too.
+            const auto cleanup = device_ir::host_function_call::make_cleanup(
+                made.steps[0], [&](std::shared_ptr<device_command>) { ++cleanup_runs; });
             // Not reachable from the failed writes: runs as usual.
             const auto apart = counting_step(made.steps[1], apart_runs);
-            command_dag graph = chain({first, second, behind});
+            command_dag graph = chain({first, second, behind, cleanup});
             graph.insert_node(apart);
             device->submit_dag(std::move(graph));
             made.wait();
@@ -113,6 +117,8 @@ TYPED_TEST(WorkDispatcherScenarioTest, AnEventErrorFailsItsCommandAndEverythingB
                               message_of(behind->get_error()) == out_of_resources,
                           "the commands behind the failed one fail with its error");
             checks.expect(behind_runs == 0, "the host step behind it does not run");
+            checks.expect(cleanup_runs == 1 && message_of(cleanup->get_error()) == out_of_resources,
+                          "the cleanup behind it runs, and fails with the error");
             checks.expect(apart_runs == 1 && apart->get_error() == nullptr,
                           "the unrelated host step runs");
             scene.shutdown();
@@ -232,7 +238,7 @@ TYPED_TEST(WorkDispatcherScenarioTest, AnAcquireWaitsForItsTupleSentBeforeOrAfte
     }
 }
 
-TYPED_TEST(WorkDispatcherScenarioTest, AReleaseBehindAFailedCommandStillPostsItsTuple) {
+TYPED_TEST(WorkDispatcherScenarioTest, AReleaseBehindAFailedCommandPassesTheFailureOn) {
     using scene_type = dispatcher_scene<TypeParam>;
     scene_type::run(
         [](child_checks& checks, scene_type& scene) {
@@ -242,11 +248,12 @@ TYPED_TEST(WorkDispatcherScenarioTest, AReleaseBehindAFailedCommandStillPostsIts
             const auto& a = scene.devices[0];
             const auto& b = scene.devices[1];
             const request on_a({{a, 2}});
-            const request on_b({{b, 2}});
+            const request on_b({{b, 3}});
             int after_runs = 0;
             const auto release = synchronization_release::make(on_a.steps[0], a, b, 4);
-            b->submit_dag(chain({synchronization_acquire::make(on_b.steps[0], a, b, 4),
-                                 counting_step(on_b.steps[0], after_runs)}));
+            const auto acquire = synchronization_acquire::make(on_b.steps[0], a, b, 4);
+            const auto behind = counting_step(on_b.steps[0], after_runs);
+            b->submit_dag(chain({acquire, behind, counting_step(on_b.steps[0], after_runs)}));
             a->submit_dag(chain({scene.write(on_a.steps[0]), release}));
             on_a.wait();
             on_b.wait();
@@ -254,8 +261,12 @@ TYPED_TEST(WorkDispatcherScenarioTest, AReleaseBehindAFailedCommandStillPostsIts
                           "the write's error reaches its request");
             checks.expect(message_of(release->get_error()) == out_of_resources,
                           "the release fails with it");
-            checks.expect(on_b.error().empty() && after_runs == 1,
-                          "the other device does not wait for ever");
+            // The other device does not wait for ever, nor runs anything on what never came.
+            checks.expect(message_of(acquire->get_error()) == out_of_resources &&
+                              message_of(behind->get_error()) == out_of_resources,
+                          "the acquire and what follows it fail with the error");
+            checks.expect(on_b.error() == out_of_resources && after_runs == 0,
+                          "nothing behind the acquire runs");
             scene.shutdown();
         },
         [](layer_child& child) {

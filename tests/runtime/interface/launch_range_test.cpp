@@ -122,7 +122,7 @@ TEST(LaunchRangeTest, GlobalSizesBeyondSixtyFourBitsAreRefused) {
     for (const auto& words : ranges) {
         SCOPED_TRACE(words[0]);
         recording_kernel kernel;
-        EXPECT_EQ(thrown_message<std::invalid_argument>([&] { launch_from(words, kernel); }),
+        EXPECT_EQ(message_of<std::invalid_argument>([&] { launch_from(words, kernel); }),
                   "talvo_abi_kernel_call: The launch range's global size does not fit in 64 "
                   "bits.");
     }

@@ -139,13 +139,15 @@ struct scheduler_scene {
 };
 
 // Runs the body in a child where PoCL is presented at the version, with two devices unless the
-// configuration says otherwise; the child's checks decide.
+// configuration says otherwise; the child's checks decide. Returns the child's log of warnings.
 template <typename Version>
-void in_scene(const std::function<void(norvel::test::layer_child&)>& configure,
-              const std::function<void(norvel::test::child_checks&, scheduler_scene&)>& body) {
+std::string in_scene(
+    const std::function<void(norvel::test::layer_child&)>& configure,
+    const std::function<void(norvel::test::child_checks&, scheduler_scene&)>& body) {
     norvel::test::layer_child child;
     child.config().present_all(Version::presented);
     child.set("POCL_DEVICES", "pthread pthread");
+    child.set("TALVO_LOG_LEVEL", "warn").set("TALVO_LOG_TARGET", "file");
     configure(child);
     const auto result = child.run([&] {
         norvel::test::child_checks checks;
@@ -159,6 +161,7 @@ void in_scene(const std::function<void(norvel::test::layer_child&)>& configure,
     });
     EXPECT_EQ(result.exit_status, 0) << result.output;
     EXPECT_EQ(result.signal, 0) << result.output;
+    return norvel::test::read_file(child.directory() + "/talvo.log");
 }
 
 }  // namespace norvel::talvo::library

@@ -1,12 +1,13 @@
 // Requests through the scheduler on two PoCL devices presented as 1.2 and as 2.0: data that
 // follows its kernels from device to device, copies across devices, a move that fails while it
-// runs, devices of the other byte order and fills on them, graphs that dispatch refuses, and an
-// allocation that fails.
+// runs, a hand-over between devices that fails, overlapping copies, devices of the other byte
+// order and fills on them, graphs that dispatch refuses, and an allocation that fails.
 #include <gtest/gtest.h>
 
 #include <CL/cl.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,18 +54,20 @@ TYPED_TEST(UltraNaiveSchedulerTest, DataFollowsItsKernelsAcrossDevicesAndCopiesB
 
 TYPED_TEST(UltraNaiveSchedulerTest, AMoveThatFailsLeavesTheRecordWhereTheDataStillIs) {
     // Calls on devices 0, 1 and 0, one failing in its move: the data stays in host memory, on
-    // the old device, or in the host memory it was staged in.
+    // the old device, or in the host memory it was staged in; what the move made for itself
+    // is freed at once, so nothing is left for the exit to warn about.
     const struct {
         const char* failing;
         int nth;
         std::size_t failed_call;
     } cases[] = {
         {"clEnqueueWriteBuffer", 1, 0},  // from the host
+        {"clFinish", 1, 0},              // from the host, the queue failing
         {"clEnqueueReadBuffer", 1, 1},   // off the old device
         {"clEnqueueWriteBuffer", 2, 1},  // onto the new device
     };
-    for (const auto& failure : cases)
-        in_scene<TypeParam>(
+    for (const auto& failure : cases) {
+        const std::string log = in_scene<TypeParam>(
             [&](layer_child& child) {
                 child.config().fail_call(failure.failing, failure.nth, CL_OUT_OF_RESOURCES);
             },
@@ -78,7 +81,80 @@ TYPED_TEST(UltraNaiveSchedulerTest, AMoveThatFailsLeavesTheRecordWhereTheDataSti
                 checks.expect(scene.read(memory) == elements{3, 4, 5},
                               std::string("every call but the failed one counted, failing ") +
                                   failure.failing);
+                checks.expect(scene.run(logical_ir::free_memory::create(memory)).empty(), "freed");
             });
+        EXPECT_EQ(log.find("Destroying a"), std::string::npos) << failure.failing << "\n" << log;
+    }
+}
+
+TYPED_TEST(UltraNaiveSchedulerTest, AFailedHandOverFeedsNothingOnTheOtherDevice) {
+    // The source on the first device, the destination on the second; reading the source off
+    // its device fails, in a kernel call on the second device and in a copy.
+    struct hand_over_case {
+        const char* name;
+        std::function<std::string(scheduler_scene&, const std::shared_ptr<library_memory>&,
+                                  const std::shared_ptr<library_memory>&)>
+            request;
+    };
+    const hand_over_case cases[] = {
+        {"kernel call",
+         [](scheduler_scene& scene, const auto& from, const auto& to) {
+             return scene.call(1, "copy", {from, to});
+         }},
+        {"copy",
+         [](scheduler_scene& scene, const auto& from, const auto& to) {
+             return scene.run(logical_ir::copy_talvo_to_talvo::create(from, to, 0, 0, 4));
+         }},
+    };
+    for (const auto& c : cases) {
+        const std::string log = in_scene<TypeParam>(
+            [](layer_child& child) {
+                child.config().fail_call("clEnqueueReadBuffer", 1, CL_OUT_OF_RESOURCES);
+            },
+            [&](child_checks& checks, scheduler_scene& scene) {
+                const auto source = scene.allocate({1, 2, 3, 4});
+                const auto destination = scene.allocate({7, 7, 7, 7});
+                checks.expect(scene.call(0, "add_one", {source}).empty() &&
+                                  scene.call(1, "add_one", {destination}).empty(),
+                              "both placed");
+                checks.expect(c.request(scene, source, destination) ==
+                                  "Failed to allocate resources on the device.",
+                              std::string(c.name) + " reports the refused read");
+                checks.expect(scene.read(destination) == elements{8, 8, 8, 8},
+                              std::string(c.name) + " leaves the destination as it was");
+                checks.expect(scene.read(source) == elements{2, 3, 4, 5},
+                              std::string(c.name) + " leaves the source as it was");
+                for (const auto& freed : {source, destination})
+                    checks.expect(scene.run(logical_ir::free_memory::create(freed)).empty(),
+                                  "freed");
+            });
+        EXPECT_EQ(log.find("Destroying a"), std::string::npos) << c.name << "\n" << log;
+    }
+}
+
+TYPED_TEST(UltraNaiveSchedulerTest, AnOverlappingCopyGivesOneResultWhereverTheDataIs) {
+    in_scene<TypeParam>(as_is, [](child_checks& checks, scheduler_scene& scene) {
+        for (const bool on_device : {false, true}) {
+            const std::string where = on_device ? "on a device" : "in host memory";
+            const auto memory = scene.allocate({1, 2, 3, 4, 5});
+            if (on_device)
+                checks.expect(scene.call(0, "add_one", {memory}).empty(), "moved");
+            const std::uint32_t first = on_device ? 2 : 1;
+            const auto copy = [&](std::uint64_t from, std::uint64_t to) {
+                return scene.run(
+                    logical_ir::copy_talvo_to_talvo::create(memory, memory, from, to, 4));
+            };
+            checks.expect(copy(0, 1).empty(), "a copy forwards " + where);
+            checks.expect(
+                scene.read(memory) == elements{first, first, first + 1, first + 2, first + 3},
+                "forwards as through a temporary " + where);
+            checks.expect(copy(1, 0).empty(), "a copy backwards " + where);
+            checks.expect(
+                scene.read(memory) == elements{first, first + 1, first + 2, first + 3, first + 3},
+                "backwards as through a temporary " + where);
+            checks.expect(scene.run(logical_ir::free_memory::create(memory)).empty(), "freed");
+        }
+    });
 }
 
 TYPED_TEST(UltraNaiveSchedulerTest, DataOnABigEndianDeviceReadsBackInHostOrder) {

@@ -13,6 +13,7 @@
 #include "devices/library_device.h"
 #include "devices/opencl_buffer_allocation.h"
 #include "objects/byte_size.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/opencl_1_0/context.h"
 #include "opencl/opencl_1_0/memory_factories.h"
 #include "opencl/opencl_1_1/context.h"
@@ -79,8 +80,7 @@ public:
         if (context_ == nullptr)
             throw std::logic_error(
                 "Attempting to allocate device memory on a device that was not initialized.");
-        constexpr std::uint64_t read_write = 0x1;  // CL_MEM_READ_WRITE
-        auto buffer = context_->create_buffer(read_write, size, nullptr);
+        auto buffer = context_->create_buffer(quarn::generic::cl::mem_read_write, size, nullptr);
         return std::make_unique<opencl_buffer_allocation<typename Traits::buffer>>(
             shared_from_this(), type, count, std::move(buffer));
     }

@@ -11,6 +11,7 @@
 
 #include "common/export.h"
 #include "opencl/generic/command.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/version.h"
 
 namespace norvel::quarn::generic {
@@ -21,14 +22,15 @@ using map_flags = std::uint64_t;
 using migration_flags = std::uint64_t;
 
 namespace map_flag {
-inline constexpr map_flags read = 0x1;
-inline constexpr map_flags write = 0x2;
-inline constexpr map_flags write_invalidate_region = 0x4;  // OpenCL 1.2 on
+inline constexpr map_flags read = cl::map_read;
+inline constexpr map_flags write = cl::map_write;
+inline constexpr map_flags write_invalidate_region =
+    cl::map_write_invalidate_region;  // OpenCL 1.2 on
 }  // namespace map_flag
 
 namespace migration_flag {
-inline constexpr migration_flags host = 0x1;
-inline constexpr migration_flags content_undefined = 0x2;
+inline constexpr migration_flags host = cl::migrate_mem_object_host;
+inline constexpr migration_flags content_undefined = cl::migrate_mem_object_content_undefined;
 }  // namespace migration_flag
 
 // A point or an extent of a rectangle command: bytes in a row, rows, slices.

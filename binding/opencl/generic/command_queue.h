@@ -9,13 +9,12 @@
 #include "common/export.h"
 #include "common/info_functions.h"
 #include "opencl/generic/command.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/reference_counting.h"
 #include "opencl/generic/version.h"
 #include "opencl/generic/wrapper.h"
 
 namespace norvel::quarn::generic {
-
-inline constexpr std::uint32_t queue_reference_count_query = 0x1092;  // CL_QUEUE_REFERENCE_COUNT
 
 template <typename Traits>
 struct NORVEL_QUARN_API command_queue_kind {
@@ -29,7 +28,7 @@ struct NORVEL_QUARN_API command_queue_kind {
                           quarn::internal::function_binding<
                               qv::opencl_function::clReleaseCommandQueue,
                               &qv::argument_blocks::clReleaseCommandQueue::command_queue>,
-                          quarn::internal::command_queue_info, queue_reference_count_query>;
+                          quarn::internal::command_queue_info, cl::queue_reference_count>;
     static constexpr const char* destructor_text =
         "Exception caught in command_queue::~command_queue().";
 };

@@ -6,6 +6,7 @@
 
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/command_queue.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/queue_calls_impl.h"
 
 namespace norvel::quarn::generic {
@@ -89,13 +90,13 @@ void command_queue<Traits>::finish() {
 
 template <typename Traits>
 void command_queue<Traits>::enable_profiling() requires present_in<Traits, v1_0, v1_0> {
-    set_property(detail::queue_profiling);
+    set_property(cl::queue_profiling_enable);
 }
 
 template <typename Traits>
 void command_queue<Traits>::enable_out_of_order_execution() requires
     present_in<Traits, v1_0, v1_0> {
-    set_property(detail::queue_out_of_order);
+    set_property(cl::queue_out_of_order_exec_mode_enable);
 }
 
 // The previous properties are not asked for.
@@ -117,17 +118,17 @@ typename Traits::context command_queue<Traits>::get_context() const {
 template <typename Traits>
 typename Traits::device command_queue<Traits>::get_device() const {
     return detail::queue_info_object<typename Traits::device, _qv_cl_device_id, Traits>(
-        *this, detail::queue_device_query);
+        *this, cl::queue_device);
 }
 
 template <typename Traits>
 bool command_queue<Traits>::profiling_enabled() const {
-    return detail::queue_has_property(*this, detail::queue_profiling);
+    return detail::queue_has_property(*this, cl::queue_profiling_enable);
 }
 
 template <typename Traits>
 bool command_queue<Traits>::out_of_order_execution_enabled() const {
-    return detail::queue_has_property(*this, detail::queue_out_of_order);
+    return detail::queue_has_property(*this, cl::queue_out_of_order_exec_mode_enable);
 }
 
 }  // namespace norvel::quarn::generic

@@ -11,6 +11,7 @@
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/context_queue_factories.h"
 #include "opencl/generic/memory_factories.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/program_factories.h"
 #include "opencl/generic/queue_factories_2x.h"
 #include "opencl/generic/reference_counting.h"
@@ -27,9 +28,6 @@ using device_type = std::uint64_t;
 // OpenCL's context error notification: error text, private data, its size, user data.
 using context_notify = qv::argument_blocks::context_notify;
 
-inline constexpr std::uint32_t context_reference_count_query =
-    0x1080;  // CL_CONTEXT_REFERENCE_COUNT
-
 template <typename Traits>
 struct NORVEL_QUARN_API context_kind {
     using handle_type = _qv_cl_context;
@@ -40,7 +38,7 @@ struct NORVEL_QUARN_API context_kind {
                                           &qv::argument_blocks::clRetainContext::context>,
         quarn::internal::function_binding<qv::opencl_function::clReleaseContext,
                                           &qv::argument_blocks::clReleaseContext::context>,
-        quarn::internal::context_info, context_reference_count_query>;
+        quarn::internal::context_info, cl::context_reference_count>;
     static constexpr const char* destructor_text = "Exception caught in context::~context().";
 };
 

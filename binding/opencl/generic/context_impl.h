@@ -13,14 +13,12 @@
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/context.h"
 #include "opencl/generic/getter_shapes.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/raw.h"
 
 namespace norvel::quarn::generic {
 
 namespace detail {
-
-inline constexpr std::uint32_t context_devices_query = 0x1081;     // CL_CONTEXT_DEVICES
-inline constexpr std::uint32_t context_properties_query = 0x1082;  // CL_CONTEXT_PROPERTIES
 
 // OpenCL reads a property list up to its closing 0: a list without one would be read past its
 // end, so it is refused before OpenCL sees it. An empty list stands for none.
@@ -38,8 +36,8 @@ inline const context_property* property_list(const std::vector<context_property>
 
 template <typename Traits>
 std::vector<typename Traits::device> context<Traits>::get_devices() const {
-    const std::vector<_qv_cl_device_id*> ids = quarn::internal::get_info_array<_qv_cl_device_id*>(
-        info_call(*this), detail::context_devices_query);
+    const std::vector<_qv_cl_device_id*> ids =
+        quarn::internal::get_info_array<_qv_cl_device_id*>(info_call(*this), cl::context_devices);
     std::vector<typename Traits::device> devices;
     devices.reserve(ids.size());
     for (_qv_cl_device_id* const id : ids) {
@@ -60,7 +58,7 @@ typename Traits::platform context<Traits>::get_platform() const {
 template <typename Traits>
 std::vector<context_property> context<Traits>::get_properties() const {
     return quarn::internal::get_info_array<context_property>(info_call(*this),
-                                                             detail::context_properties_query);
+                                                             cl::context_properties);
 }
 
 template <typename Traits>

@@ -7,6 +7,7 @@
 #include "common/checked_call.h"
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/context_queue_factories.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/raw.h"
 
 namespace norvel::quarn::generic {
@@ -19,8 +20,8 @@ typename command_queue_of<Traits>::type context_queue_factories<Traits>::create_
     qv::argument_blocks::clCreateCommandQueue block{};
     block.context = raw::get_raw_handle(context);
     block.device = raw::get_raw_handle(device);
-    block.properties = (out_of_order ? 0x1u : 0x0u) |  // CL_QUEUE_OUT_OF_ORDER_EXEC_MODE_ENABLE
-                       (profiling ? 0x2u : 0x0u);      // CL_QUEUE_PROFILING_ENABLE
+    block.properties = (out_of_order ? cl::queue_out_of_order_exec_mode_enable : 0) |
+                       (profiling ? cl::queue_profiling_enable : 0);
     quarn::internal::checked_call(raw::get_call_handle(context),
                                   Traits::command_id(qv::opencl_function::clCreateCommandQueue),
                                   block);

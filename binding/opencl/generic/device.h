@@ -10,13 +10,12 @@
 
 #include "common/info_functions.h"
 #include "opencl/generic/getter_shapes.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/reference_counting.h"
 #include "opencl/generic/version.h"
 #include "opencl/generic/wrapper.h"
 
 namespace norvel::quarn::generic {
-
-inline constexpr std::uint32_t device_reference_count_query = 0x1047;  // CL_DEVICE_REFERENCE_COUNT
 
 template <typename Traits>
 struct NORVEL_QUARN_API device_kind {
@@ -30,7 +29,7 @@ struct NORVEL_QUARN_API device_kind {
                                               &qv::argument_blocks::clRetainDevice::device>,
             quarn::internal::function_binding<qv::opencl_function::clReleaseDevice,
                                               &qv::argument_blocks::clReleaseDevice::device>,
-            quarn::internal::device_info, device_reference_count_query>,
+            quarn::internal::device_info, cl::device_reference_count>,
         not_reference_counted<_qv_cl_device_id>>;
     static constexpr const char* destructor_text = "Exception caught in device::~device().";
 };
@@ -43,12 +42,12 @@ using device_partition_property = std::intptr_t;
 template <int Index>
 struct partitioning {
     enum class affinity_domain : std::uint64_t {
-        numa = 1,
-        l4_cache = 2,
-        l3_cache = 4,
-        l2_cache = 8,
-        l1_cache = 16,
-        next_partitionable = 32,
+        numa = cl::device_affinity_domain_numa,
+        l4_cache = cl::device_affinity_domain_l4_cache,
+        l3_cache = cl::device_affinity_domain_l3_cache,
+        l2_cache = cl::device_affinity_domain_l2_cache,
+        l1_cache = cl::device_affinity_domain_l1_cache,
+        next_partitionable = cl::device_affinity_domain_next_partitionable,
     };
 };
 

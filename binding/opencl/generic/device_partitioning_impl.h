@@ -10,18 +10,11 @@
 #include "common/info_shapes.h"
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/device.h"
+#include "opencl/generic/opencl_constants.h"
 
 namespace norvel::quarn::generic {
 
 namespace detail {
-
-inline constexpr device_partition_property partition_equally = 0x1086;
-inline constexpr device_partition_property partition_by_counts = 0x1087;
-inline constexpr device_partition_property partition_by_affinity_domain = 0x1088;
-inline constexpr device_partition_property partition_list_end = 0;
-
-inline constexpr std::uint32_t parent_device_query = 0x1042;   // CL_DEVICE_PARENT_DEVICE
-inline constexpr std::uint32_t partition_type_query = 0x1046;  // CL_DEVICE_PARTITION_TYPE
 
 // clCreateSubDevices twice: the number of sub-devices, then their ids. Nothing is asked a
 // second time when there are none.
@@ -56,13 +49,13 @@ std::vector<typename Traits::device> device<Traits>::partition_equally(
     std::uint32_t compute_units) requires present_in<Traits, v1_2, v2_2> {
     return safe_create_devices_from_ids(detail::create_sub_device_ids<Traits>(
         raw::get_call_handle(*this), raw::get_raw_handle(*this),
-        {detail::partition_equally, compute_units, detail::partition_list_end}));
+        {cl::device_partition_equally, compute_units, cl::device_partition_by_counts_list_end}));
 }
 
 template <typename Traits>
 std::vector<typename Traits::device> device<Traits>::partition_by_counts(
     const std::vector<std::uint32_t>& compute_units) requires present_in<Traits, v1_2, v2_2> {
-    std::vector<device_partition_property> properties{detail::partition_by_counts};
+    std::vector<device_partition_property> properties{cl::device_partition_by_counts};
     for (const std::uint32_t count : compute_units) {
         if (count == 0) {
             throw std::logic_error(
@@ -72,8 +65,8 @@ std::vector<typename Traits::device> device<Traits>::partition_by_counts(
         properties.push_back(count);
     }
     // The end of the counts, then the end of the list.
-    properties.push_back(detail::partition_list_end);
-    properties.push_back(detail::partition_list_end);
+    properties.push_back(cl::device_partition_by_counts_list_end);
+    properties.push_back(cl::device_partition_by_counts_list_end);
     return safe_create_devices_from_ids(detail::create_sub_device_ids<Traits>(
         raw::get_call_handle(*this), raw::get_raw_handle(*this), properties));
 }
@@ -84,8 +77,8 @@ std::vector<typename Traits::device> device<Traits>::partition_by_affinity(
     present_in<Traits, v1_2, v2_2> {
     return safe_create_devices_from_ids(detail::create_sub_device_ids<Traits>(
         raw::get_call_handle(*this), raw::get_raw_handle(*this),
-        {detail::partition_by_affinity_domain, static_cast<device_partition_property>(domain),
-         detail::partition_list_end}));
+        {cl::device_partition_by_affinity_domain, static_cast<device_partition_property>(domain),
+         cl::device_partition_by_counts_list_end}));
 }
 
 template <typename Traits>
@@ -115,7 +108,7 @@ template <typename Traits>
 typename Traits::device device<Traits>::parent_device() const requires
     present_in<Traits, v1_2, v2_2> {
     _qv_cl_device_id* const parent =
-        shapes::value<_qv_cl_device_id*>::read(*this, detail::parent_device_query);
+        shapes::value<_qv_cl_device_id*>::read(*this, cl::device_parent_device);
     if (parent == nullptr) {
         throw std::logic_error(
             "Querying for the parent of a root-level device.  You should add a check using "
@@ -131,8 +124,8 @@ std::vector<device_partition_property> device<Traits>::partition_type() const re
     present_in<Traits, v1_2, v2_2> {
     std::vector<device_partition_property> type =
         quarn::internal::get_info_array<device_partition_property>(info_call(*this),
-                                                                   detail::partition_type_query);
-    if (!type.empty() && type.front() == detail::partition_list_end) {
+                                                                   cl::device_partition_type);
+    if (!type.empty() && type.front() == cl::device_partition_by_counts_list_end) {
         type.clear();
     }
     return type;

@@ -8,14 +8,13 @@
 #include "common/error_code.h"
 #include "common/export.h"
 #include "common/info_functions.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/queue_classes.h"
 #include "opencl/generic/reference_counting.h"
 #include "opencl/generic/version.h"
 #include "opencl/generic/wrapper.h"
 
 namespace norvel::quarn::generic {
-
-inline constexpr std::uint32_t event_reference_count_query = 0x11D2;  // CL_EVENT_REFERENCE_COUNT
 
 template <typename Traits>
 using event_counting = reference_counted<
@@ -24,7 +23,7 @@ using event_counting = reference_counted<
                                       &qv::argument_blocks::clRetainEvent::event>,
     quarn::internal::function_binding<qv::opencl_function::clReleaseEvent,
                                       &qv::argument_blocks::clReleaseEvent::event>,
-    quarn::internal::event_info, event_reference_count_query>;
+    quarn::internal::event_info, cl::event_reference_count>;
 
 template <typename Traits>
 struct NORVEL_QUARN_API event_kind {
@@ -39,9 +38,9 @@ struct NORVEL_QUARN_API event_kind {
 template <int Index>
 struct event_types {
     enum class commmand_exec_callback_type : std::int32_t {
-        complete = 0x0,
-        running = 0x1,
-        submitted = 0x2,
+        complete = cl::complete,
+        running = cl::running,
+        submitted = cl::submitted,
     };
 };
 

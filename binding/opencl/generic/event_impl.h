@@ -11,22 +11,12 @@
 #include "common/raw_info_call.h"
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/event.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/raw.h"
 
 namespace norvel::quarn::generic {
 
 namespace detail {
-
-inline constexpr std::uint32_t event_command_queue_query = 0x11D0;     // CL_EVENT_COMMAND_QUEUE
-inline constexpr std::uint32_t event_command_type_query = 0x11D1;      // CL_EVENT_COMMAND_TYPE
-inline constexpr std::uint32_t event_execution_status_query = 0x11D3;  // ..._EXECUTION_STATUS
-inline constexpr std::uint32_t event_context_query = 0x11D4;           // CL_EVENT_CONTEXT
-
-inline constexpr std::uint32_t profiling_queued_query = 0x1280;    // CL_PROFILING_COMMAND_QUEUED
-inline constexpr std::uint32_t profiling_submit_query = 0x1281;    // CL_PROFILING_COMMAND_SUBMIT
-inline constexpr std::uint32_t profiling_start_query = 0x1282;     // CL_PROFILING_COMMAND_START
-inline constexpr std::uint32_t profiling_end_query = 0x1283;       // CL_PROFILING_COMMAND_END
-inline constexpr std::uint32_t profiling_complete_query = 0x1284;  // CL_PROFILING_COMMAND_COMPLETE
 
 template <typename Value, typename Traits>
 Value event_info_value(const event<Traits>& object, std::uint32_t query) {
@@ -49,14 +39,14 @@ std::uint64_t event_profile(const event<Traits>& object, std::uint32_t query) {
 template <typename Traits>
 std::int32_t event<Traits>::execution_status() const {
     const auto status =
-        detail::event_info_value<std::int32_t>(*this, detail::event_execution_status_query);
+        detail::event_info_value<std::int32_t>(*this, cl::event_command_execution_status);
     return status < 0 ? -1 : status;
 }
 
 template <typename Traits>
 void event<Traits>::check() const {
     const auto status =
-        detail::event_info_value<std::int32_t>(*this, detail::event_execution_status_query);
+        detail::event_info_value<std::int32_t>(*this, cl::event_command_execution_status);
     if (status < 0) {
         quarn::internal::check_error(status);
     }
@@ -65,19 +55,18 @@ void event<Traits>::check() const {
 template <typename Traits>
 common::error_code event<Traits>::error_code() const {
     const auto status =
-        detail::event_info_value<std::int32_t>(*this, detail::event_execution_status_query);
+        detail::event_info_value<std::int32_t>(*this, cl::event_command_execution_status);
     return static_cast<common::error_code>(status < 0 ? status : 0);
 }
 
 template <typename Traits>
 std::uint32_t event<Traits>::get_command_type() const {
-    return detail::event_info_value<std::uint32_t>(*this, detail::event_command_type_query);
+    return detail::event_info_value<std::uint32_t>(*this, cl::event_command_type);
 }
 
 template <typename Traits>
 typename command_queue_of<Traits>::type event<Traits>::get_command_queue() const {
-    auto* queue =
-        detail::event_info_value<_qv_cl_command_queue*>(*this, detail::event_command_queue_query);
+    auto* queue = detail::event_info_value<_qv_cl_command_queue*>(*this, cl::event_command_queue);
     if constexpr (Traits::index >= v1_1) {
         if (queue == nullptr) {
             throw std::logic_error(
@@ -91,42 +80,42 @@ typename command_queue_of<Traits>::type event<Traits>::get_command_queue() const
 
 template <typename Traits>
 bool event<Traits>::has_associated_command_queue() const requires present_in<Traits, v1_1, v2_2> {
-    return detail::event_info_value<_qv_cl_command_queue*>(
-               *this, detail::event_command_queue_query) != nullptr;
+    return detail::event_info_value<_qv_cl_command_queue*>(*this, cl::event_command_queue) !=
+           nullptr;
 }
 
 template <typename Traits>
 typename Traits::context event<Traits>::get_context() const requires
     present_in<Traits, v1_1, v2_2> {
-    auto* context = detail::event_info_value<_qv_cl_context*>(*this, detail::event_context_query);
+    auto* context = detail::event_info_value<_qv_cl_context*>(*this, cl::event_context);
     return typename Traits::context(raw::get_call_handle(*this), context,
                                     typename Traits::create_reference{});
 }
 
 template <typename Traits>
 std::uint64_t event<Traits>::profile_command_queued() const {
-    return detail::event_profile(*this, detail::profiling_queued_query);
+    return detail::event_profile(*this, cl::profiling_command_queued);
 }
 
 template <typename Traits>
 std::uint64_t event<Traits>::profile_command_submit() const {
-    return detail::event_profile(*this, detail::profiling_submit_query);
+    return detail::event_profile(*this, cl::profiling_command_submit);
 }
 
 template <typename Traits>
 std::uint64_t event<Traits>::profile_command_start() const {
-    return detail::event_profile(*this, detail::profiling_start_query);
+    return detail::event_profile(*this, cl::profiling_command_start);
 }
 
 template <typename Traits>
 std::uint64_t event<Traits>::profile_command_end() const {
-    return detail::event_profile(*this, detail::profiling_end_query);
+    return detail::event_profile(*this, cl::profiling_command_end);
 }
 
 template <typename Traits>
 std::uint64_t event<Traits>::profile_command_complete() const requires
     present_in<Traits, v2_0, v2_2> {
-    return detail::event_profile(*this, detail::profiling_complete_query);
+    return detail::event_profile(*this, cl::profiling_command_complete);
 }
 
 template <typename Traits>

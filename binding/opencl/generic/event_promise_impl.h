@@ -8,6 +8,7 @@
 #include "common/checked_call.h"
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/event_promise.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/raw.h"
 
 namespace norvel::quarn::generic {
@@ -39,7 +40,7 @@ event_promise<Traits>::~event_promise() {
 
 template <typename Traits>
 void event_promise<Traits>::set_status_success() {
-    set_status(0);  // CL_COMPLETE
+    set_status(cl::complete);
 }
 
 template <typename Traits>

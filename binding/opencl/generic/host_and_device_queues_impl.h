@@ -8,6 +8,7 @@
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/getter_shapes.h"
 #include "opencl/generic/host_and_device_queues.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/queue_calls_impl.h"
 #include "opencl/generic/raw.h"
 
@@ -15,16 +16,11 @@ namespace norvel::quarn::generic {
 
 namespace detail {
 
-inline constexpr std::uint32_t queue_size_query = 0x1094;     // CL_QUEUE_SIZE
-inline constexpr std::uint32_t queue_default_query = 0x1095;  // CL_QUEUE_DEVICE_DEFAULT
-
-inline constexpr std::uint64_t queue_on_device_default = 0x8;  // CL_QUEUE_ON_DEVICE_DEFAULT
-
 // OpenCL's refusal is thrown.
 template <typename Traits, typename Queue>
 typename Traits::device_command_queue default_device_queue(const Queue& queue) {
     return queue_info_object<typename Traits::device_command_queue, _qv_cl_command_queue, Traits>(
-        queue, queue_default_query);
+        queue, cl::queue_device_default);
 }
 
 }  // namespace detail
@@ -90,7 +86,7 @@ typename Traits::context host_command_queue<Traits>::get_context() const {
 template <typename Traits>
 typename Traits::device host_command_queue<Traits>::get_device() const {
     return detail::queue_info_object<typename Traits::device, _qv_cl_device_id, Traits>(
-        *this, detail::queue_device_query);
+        *this, cl::queue_device);
 }
 
 template <typename Traits>
@@ -101,12 +97,12 @@ typename Traits::device_command_queue host_command_queue<Traits>::get_default_de
 
 template <typename Traits>
 bool host_command_queue<Traits>::profiling_enabled() const {
-    return detail::queue_has_property(*this, detail::queue_profiling);
+    return detail::queue_has_property(*this, cl::queue_profiling_enable);
 }
 
 template <typename Traits>
 bool host_command_queue<Traits>::out_of_order_execution_enabled() const {
-    return detail::queue_has_property(*this, detail::queue_out_of_order);
+    return detail::queue_has_property(*this, cl::queue_out_of_order_exec_mode_enable);
 }
 
 template <typename Traits>
@@ -123,18 +119,17 @@ device_command_queue<Traits>::get_default_device_command_queue() const requires
 
 template <typename Traits>
 bool device_command_queue<Traits>::profiling_enabled() const {
-    return detail::queue_has_property(*this, detail::queue_profiling);
+    return detail::queue_has_property(*this, cl::queue_profiling_enable);
 }
 
 template <typename Traits>
 bool device_command_queue<Traits>::is_default() const {
-    return detail::queue_has_property(*this, detail::queue_on_device_default);
+    return detail::queue_has_property(*this, cl::queue_on_device_default);
 }
 
 template <typename Traits>
 std::uint32_t device_command_queue<Traits>::device_queue_size() const {
-    return quarn::internal::get_info_scalar<std::uint32_t>(info_call(*this),
-                                                           detail::queue_size_query);
+    return quarn::internal::get_info_scalar<std::uint32_t>(info_call(*this), cl::queue_size);
 }
 
 }  // namespace norvel::quarn::generic

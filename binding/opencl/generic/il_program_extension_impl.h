@@ -11,13 +11,12 @@
 #include "opencl/generic/extension_lookup.h"
 #include "opencl/generic/getter_shapes.h"
 #include "opencl/generic/il_program_extension.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/raw.h"
 
 namespace norvel::quarn::generic::cl_khr_il_program {
 
 namespace detail {
-
-inline constexpr std::uint32_t program_il_query = 0x1169;  // CL_PROGRAM_IL_KHR
 
 using create_program_with_il_entry = _qv_cl_program* (*)(_qv_cl_context* context, const void* il,
                                                          std::size_t length,
@@ -44,13 +43,13 @@ template <typename Traits>
 std::string get_program_il(const typename Traits::program& program) {
     const auto call = info_call(program);
     std::size_t size = 0;
-    call(detail::program_il_query, 0, nullptr, &size);
+    call(generic::cl::program_il, 0, nullptr, &size);
     if (size == 0) {
         return {};
     }
     std::string il(size, '\0');
     std::size_t fetched = 0;
-    call(detail::program_il_query, size, il.data(), &fetched);
+    call(generic::cl::program_il, size, il.data(), &fetched);
     if (fetched != size) {
         quarn::internal::throw_result_size_changed();
     }

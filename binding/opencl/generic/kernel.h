@@ -18,13 +18,12 @@
 
 #include "common/info_functions.h"
 #include "opencl/generic/getter_shapes.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/reference_counting.h"
 #include "opencl/generic/version.h"
 #include "opencl/generic/wrapper.h"
 
 namespace norvel::quarn::generic {
-
-inline constexpr std::uint32_t kernel_reference_count_query = 0x1192;  // CL_KERNEL_REFERENCE_COUNT
 
 template <typename Traits>
 struct NORVEL_QUARN_API kernel_kind {
@@ -36,7 +35,7 @@ struct NORVEL_QUARN_API kernel_kind {
                                           &qv::argument_blocks::clRetainKernel::kernel>,
         quarn::internal::function_binding<qv::opencl_function::clReleaseKernel,
                                           &qv::argument_blocks::clReleaseKernel::kernel>,
-        quarn::internal::kernel_info, kernel_reference_count_query>;
+        quarn::internal::kernel_info, cl::kernel_reference_count>;
     static constexpr const char* destructor_text = "Exception caught in kernel::~kernel().";
 };
 

@@ -24,9 +24,6 @@ using kernel_sub_group_info_entry = std::int32_t (*)(
     std::size_t input_value_size, const void* input_value, std::size_t param_value_size,
     void* param_value, std::size_t* param_value_size_ret);
 
-inline constexpr std::uint32_t max_sub_group_size_for_nd_range = 0x2033;
-inline constexpr std::uint32_t sub_group_count_for_nd_range = 0x2034;
-
 template <typename Traits>
 void* kernel_info_amd_address(const typename Traits::device& device) {
     return entry_point_address<Traits>(device, "clGetKernelInfoAMD");

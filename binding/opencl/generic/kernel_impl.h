@@ -10,28 +10,10 @@
 #include "common/checked_call.h"
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/kernel.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/program.h"
 
 namespace norvel::quarn::generic {
-
-namespace detail {
-
-inline constexpr std::uint32_t kernel_context_query = 0x1193;    // CL_KERNEL_CONTEXT
-inline constexpr std::uint32_t kernel_program_query = 0x1194;    // CL_KERNEL_PROGRAM
-inline constexpr std::uint32_t exec_info_svm_pointers = 0x11B6;  // CL_KERNEL_EXEC_INFO_SVM_PTRS
-inline constexpr std::uint32_t exec_info_fine_grain_system =
-    0x11B7;  // CL_KERNEL_EXEC_INFO_SVM_FINE_GRAIN_SYSTEM
-inline constexpr std::uint32_t max_sub_group_size_for_nd_range_query =
-    0x2033;  // CL_KERNEL_MAX_SUB_GROUP_SIZE_FOR_NDRANGE
-inline constexpr std::uint32_t sub_group_count_for_nd_range_query =
-    0x2034;  // CL_KERNEL_SUB_GROUP_COUNT_FOR_NDRANGE
-inline constexpr std::uint32_t local_size_for_sub_group_count_query =
-    0x11B8;  // CL_KERNEL_LOCAL_SIZE_FOR_SUB_GROUP_COUNT
-inline constexpr std::uint32_t max_num_sub_groups_query = 0x11B9;  // CL_KERNEL_MAX_NUM_SUB_GROUPS
-inline constexpr std::uint32_t compile_num_sub_groups_query =
-    0x11BA;  // CL_KERNEL_COMPILE_NUM_SUB_GROUPS
-
-}  // namespace detail
 
 template <typename Traits>
 kernel<Traits>::kernel(const qv::call_handle& call_handle, _qv_cl_kernel* raw,
@@ -110,7 +92,7 @@ template <typename Traits>
 void kernel<Traits>::set_svm_pointers(const std::vector<void*>& pointers) requires
     present_in<Traits, v2_0, v2_2> {
     detail::set_exec_info<Traits>(raw::get_call_handle(*this), raw::get_raw_handle(*this),
-                                  detail::exec_info_svm_pointers, pointers.size() * sizeof(void*),
+                                  cl::kernel_exec_info_svm_ptrs, pointers.size() * sizeof(void*),
                                   pointers.empty() ? nullptr : pointers.data());
 }
 
@@ -120,7 +102,7 @@ void kernel<Traits>::set_fine_grain_system_flag(bool enabled) requires
     present_in<Traits, v2_0, v2_2> {
     const std::uint32_t flag = enabled ? 1 : 0;
     detail::set_exec_info<Traits>(raw::get_call_handle(*this), raw::get_raw_handle(*this),
-                                  detail::exec_info_fine_grain_system, sizeof(flag), &flag);
+                                  cl::kernel_exec_info_svm_fine_grain_system, sizeof(flag), &flag);
 }
 
 template <typename Traits>
@@ -141,18 +123,16 @@ typename Traits::kernel kernel<Traits>::copy() const requires present_in<Traits,
 
 template <typename Traits>
 typename Traits::context kernel<Traits>::get_context() const {
-    return typename Traits::context(
-        raw::get_call_handle(*this),
-        shapes::value<_qv_cl_context*>::read(*this, detail::kernel_context_query),
-        typename Traits::create_reference{});
+    return typename Traits::context(raw::get_call_handle(*this),
+                                    shapes::value<_qv_cl_context*>::read(*this, cl::kernel_context),
+                                    typename Traits::create_reference{});
 }
 
 template <typename Traits>
 typename Traits::program kernel<Traits>::get_program() const {
-    return typename Traits::program(
-        raw::get_call_handle(*this),
-        shapes::value<_qv_cl_program*>::read(*this, detail::kernel_program_query),
-        typename Traits::create_reference{});
+    return typename Traits::program(raw::get_call_handle(*this),
+                                    shapes::value<_qv_cl_program*>::read(*this, cl::kernel_program),
+                                    typename Traits::create_reference{});
 }
 
 #define NORVEL_KERNEL_GETTER(getter, query_name, query, shape, first, last)  \
@@ -203,36 +183,36 @@ std::uint64_t kernel<Traits>::sub_group_query(
         return sub_group_query(on, query, sizeof(local), local.data());                      \
     }
 NORVEL_KERNEL_SUB_GROUP_RANGE_QUERY(get_max_sub_group_size_for_nd_range,
-                                    detail::max_sub_group_size_for_nd_range_query, 1)
+                                    cl::kernel_max_sub_group_size_for_ndrange, 1)
 NORVEL_KERNEL_SUB_GROUP_RANGE_QUERY(get_max_sub_group_size_for_nd_range,
-                                    detail::max_sub_group_size_for_nd_range_query, 2)
+                                    cl::kernel_max_sub_group_size_for_ndrange, 2)
 NORVEL_KERNEL_SUB_GROUP_RANGE_QUERY(get_max_sub_group_size_for_nd_range,
-                                    detail::max_sub_group_size_for_nd_range_query, 3)
+                                    cl::kernel_max_sub_group_size_for_ndrange, 3)
 NORVEL_KERNEL_SUB_GROUP_RANGE_QUERY(get_sub_group_count_for_nd_range,
-                                    detail::sub_group_count_for_nd_range_query, 1)
+                                    cl::kernel_sub_group_count_for_ndrange, 1)
 NORVEL_KERNEL_SUB_GROUP_RANGE_QUERY(get_sub_group_count_for_nd_range,
-                                    detail::sub_group_count_for_nd_range_query, 2)
+                                    cl::kernel_sub_group_count_for_ndrange, 2)
 NORVEL_KERNEL_SUB_GROUP_RANGE_QUERY(get_sub_group_count_for_nd_range,
-                                    detail::sub_group_count_for_nd_range_query, 3)
+                                    cl::kernel_sub_group_count_for_ndrange, 3)
 #undef NORVEL_KERNEL_SUB_GROUP_RANGE_QUERY
 
 template <typename Traits>
 std::uint64_t kernel<Traits>::get_local_size_for_sub_group_count(
     const device& on, std::uint64_t sub_group_count) const requires present_in<Traits, v2_1, v2_2> {
-    return sub_group_query(on, detail::local_size_for_sub_group_count_query,
-                           sizeof(sub_group_count), &sub_group_count);
+    return sub_group_query(on, cl::kernel_local_size_for_sub_group_count, sizeof(sub_group_count),
+                           &sub_group_count);
 }
 
 template <typename Traits>
 std::uint64_t kernel<Traits>::get_max_num_sub_groups(const device& on) const requires
     present_in<Traits, v2_1, v2_2> {
-    return sub_group_query(on, detail::max_num_sub_groups_query, 0, nullptr);
+    return sub_group_query(on, cl::kernel_max_num_sub_groups, 0, nullptr);
 }
 
 template <typename Traits>
 std::uint64_t kernel<Traits>::compile_num_sub_groups(const device& on) const requires
     present_in<Traits, v2_1, v2_2> {
-    return sub_group_query(on, detail::compile_num_sub_groups_query, 0, nullptr);
+    return sub_group_query(on, cl::kernel_compile_num_sub_groups, 0, nullptr);
 }
 
 }  // namespace norvel::quarn::generic

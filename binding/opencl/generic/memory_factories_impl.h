@@ -11,6 +11,7 @@
 #include "common/checked_call.h"
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/memory_factories.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/raw.h"
 
 namespace norvel::quarn::generic {
@@ -45,14 +46,6 @@ struct buffer_region {
     std::size_t origin;
     std::size_t size;
 };
-
-inline constexpr std::uint32_t buffer_create_type_region = 0x1220;  // CL_BUFFER_CREATE_TYPE_REGION
-
-namespace sampler_property {
-inline constexpr std::uint64_t normalized_coords = 0x1152;  // CL_SAMPLER_NORMALIZED_COORDS
-inline constexpr std::uint64_t addressing_mode = 0x1153;    // CL_SAMPLER_ADDRESSING_MODE
-inline constexpr std::uint64_t filter_mode = 0x1154;        // CL_SAMPLER_FILTER_MODE
-}  // namespace sampler_property
 
 inline const _cl_image_format* opencl_format(const image_format& format) {
     return reinterpret_cast<const _cl_image_format*>(&format);
@@ -108,7 +101,7 @@ class_or_absent<detail::sub_buffer_of, Traits> memory_factories<Traits>::create_
     qv::argument_blocks::clCreateSubBuffer block{};
     block.flags = flags;
     block.buffer = raw::get_raw_handle(parent);
-    block.buffer_create_type = detail::buffer_create_type_region;
+    block.buffer_create_type = cl::buffer_create_type_region;
     block.buffer_create_info = &region;
     return detail::adopt_created<typename Traits::sub_buffer>(
         raw::get_call_handle(self()), Traits::command_id(qv::opencl_function::clCreateSubBuffer),
@@ -305,11 +298,11 @@ typename Traits::sampler memory_factories<Traits>::create_sampler(
     sampler_filter_mode filter_mode) {
     const qv::call_handle& handle = raw::get_call_handle(self());
     if constexpr (detail::samplers_take_properties<Traits>) {
-        const std::array<std::uint64_t, 7> properties{detail::sampler_property::normalized_coords,
+        const std::array<std::uint64_t, 7> properties{cl::sampler_normalized_coords,
                                                       normalized_coords ? 1U : 0U,
-                                                      detail::sampler_property::addressing_mode,
+                                                      cl::sampler_addressing_mode,
                                                       static_cast<std::uint64_t>(addressing_mode),
-                                                      detail::sampler_property::filter_mode,
+                                                      cl::sampler_filter_mode,
                                                       static_cast<std::uint64_t>(filter_mode),
                                                       0};
         qv::argument_blocks::clCreateSamplerWithProperties block{};

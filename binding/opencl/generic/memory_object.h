@@ -11,13 +11,12 @@
 #include "common/info_functions.h"
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/memory_types.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/reference_counting.h"
 #include "opencl/generic/version.h"
 #include "opencl/generic/wrapper.h"
 
 namespace norvel::quarn::generic {
-
-inline constexpr std::uint32_t mem_reference_count_query = 0x1105;  // CL_MEM_REFERENCE_COUNT
 
 template <typename Traits>
 struct NORVEL_QUARN_API memory_object_kind {
@@ -29,7 +28,7 @@ struct NORVEL_QUARN_API memory_object_kind {
                                           &qv::argument_blocks::clRetainMemObject::memobj>,
         quarn::internal::function_binding<qv::opencl_function::clReleaseMemObject,
                                           &qv::argument_blocks::clReleaseMemObject::memobj>,
-        quarn::internal::mem_object_info, mem_reference_count_query>;
+        quarn::internal::mem_object_info, cl::mem_reference_count>;
     // The same line whatever the object's class.
     static constexpr const char* destructor_text =
         "Exception caught in memory_object::~memory_object().";

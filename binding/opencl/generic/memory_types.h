@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "opencl/generic/opencl_constants.h"
+
 namespace norvel::quarn::generic {
 
 // OpenCL's memory flags, the CL_MEM_* bits.
@@ -22,27 +24,27 @@ static_assert(sizeof(image_format) == 8);
 
 // OpenCL's addressing modes; any other value passes through unchanged.
 enum class sampler_addressing_mode : std::uint32_t {
-    none = 0x1130,
-    clamp_to_edge = 0x1131,
-    clamp = 0x1132,
-    repeat = 0x1133,
-    mirrored_repeat = 0x1134,
+    none = cl::address_none,
+    clamp_to_edge = cl::address_clamp_to_edge,
+    clamp = cl::address_clamp,
+    repeat = cl::address_repeat,
+    mirrored_repeat = cl::address_mirrored_repeat,
 };
 
 // OpenCL's filter modes; any other value passes through unchanged.
 enum class sampler_filter_mode : std::uint32_t {
-    nearest = 0x1140,
-    linear = 0x1141,
+    nearest = cl::filter_nearest,
+    linear = cl::filter_linear,
 };
 
 // The image types as clGetSupportedImageFormats and clCreateImage take them.
 namespace image_type {
-inline constexpr mem_object_type image_2d = 0x10F1;
-inline constexpr mem_object_type image_3d = 0x10F2;
-inline constexpr mem_object_type image_2d_array = 0x10F3;
-inline constexpr mem_object_type image_1d = 0x10F4;
-inline constexpr mem_object_type image_1d_array = 0x10F5;
-inline constexpr mem_object_type image_1d_buffer = 0x10F6;
+inline constexpr mem_object_type image_2d = cl::mem_object_image2d;
+inline constexpr mem_object_type image_3d = cl::mem_object_image3d;
+inline constexpr mem_object_type image_2d_array = cl::mem_object_image2d_array;
+inline constexpr mem_object_type image_1d = cl::mem_object_image1d;
+inline constexpr mem_object_type image_1d_array = cl::mem_object_image1d_array;
+inline constexpr mem_object_type image_1d_buffer = cl::mem_object_image1d_buffer;
 }  // namespace image_type
 
 }  // namespace norvel::quarn::generic

@@ -9,6 +9,7 @@
 #include "common/info_shapes.h"
 #include "opencl/generic/extension_lookup.h"
 #include "opencl/generic/getter_shapes.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/platform_extensions.h"
 
 namespace norvel::quarn::generic::extensions {
@@ -17,12 +18,6 @@ using track_live_objects_entry = void (*)(_qv_cl_platform_id* platform);
 using report_live_objects_entry = void (*)(_qv_cl_platform_id* platform, live_object_report report,
                                            void* user_data);
 using terminate_context_entry = std::int32_t (*)(_qv_cl_context* context);
-
-// The published tokens of cl_khr_terminate_context: the device's terminate capability (a bit
-// field), its bit for contexts, and the status of the events of a terminated context.
-inline constexpr std::uint32_t device_terminate_capability_query = 0x2031;
-inline constexpr std::uint64_t terminate_capability_context = 1;
-inline constexpr std::int32_t context_terminated = -1121;
 
 template <typename Traits>
 void track_live_objects(const typename Traits::platform& platform) {
@@ -46,8 +41,8 @@ void report_live_objects(const typename Traits::platform& platform, live_object_
 template <typename Device>
 bool is_terminate_supported(const Device& device) {
     return (quarn::internal::get_info_scalar<std::uint64_t>(info_call(device),
-                                                            device_terminate_capability_query) &
-            terminate_capability_context) != 0;
+                                                            cl::device_terminate_capability_khr) &
+            cl::device_terminate_capability_context_khr) != 0;
 }
 
 template <typename Traits>

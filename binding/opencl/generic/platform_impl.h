@@ -7,6 +7,7 @@
 
 #include "common/checked_call.h"
 #include "libqv_argument_blocks.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/platform.h"
 
 namespace norvel::quarn::generic {
@@ -19,12 +20,6 @@ namespace norvel::quarn::generic {
     }
 #include "opencl/generic/platform_getters.def"
 
-namespace detail {
-
-inline constexpr std::uint64_t all_device_types = 0xFFFFFFFF;  // CL_DEVICE_TYPE_ALL
-
-}  // namespace detail
-
 // The count, then the list; the second call does not report the count again.
 template <typename Traits>
 std::vector<_qv_cl_device_id*> platform<Traits>::get_raw_devices() const {
@@ -32,7 +27,7 @@ std::vector<_qv_cl_device_id*> platform<Traits>::get_raw_devices() const {
     std::uint32_t count = 0;
     qv::argument_blocks::clGetDeviceIDs counting{};
     counting.platform = raw::get_raw_handle(*this);
-    counting.device_type = detail::all_device_types;
+    counting.device_type = cl::device_type_all;
     counting.num_devices = &count;
     quarn::internal::checked_call(raw::get_call_handle(*this), command, counting);
     if (count == 0) {
@@ -41,7 +36,7 @@ std::vector<_qv_cl_device_id*> platform<Traits>::get_raw_devices() const {
     std::vector<_qv_cl_device_id*> devices(count, nullptr);
     qv::argument_blocks::clGetDeviceIDs filling{};
     filling.platform = raw::get_raw_handle(*this);
-    filling.device_type = detail::all_device_types;
+    filling.device_type = cl::device_type_all;
     filling.num_entries = count;
     filling.devices = devices.data();
     quarn::internal::checked_call(raw::get_call_handle(*this), command, filling);

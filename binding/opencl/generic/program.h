@@ -11,14 +11,12 @@
 #include "common/info_functions.h"
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/getter_shapes.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/reference_counting.h"
 #include "opencl/generic/version.h"
 #include "opencl/generic/wrapper.h"
 
 namespace norvel::quarn::generic {
-
-inline constexpr std::uint32_t program_reference_count_query =
-    0x1160;  // CL_PROGRAM_REFERENCE_COUNT
 
 template <typename Traits>
 struct NORVEL_QUARN_API program_kind {
@@ -30,7 +28,7 @@ struct NORVEL_QUARN_API program_kind {
                                           &qv::argument_blocks::clRetainProgram::program>,
         quarn::internal::function_binding<qv::opencl_function::clReleaseProgram,
                                           &qv::argument_blocks::clReleaseProgram::program>,
-        quarn::internal::program_info, program_reference_count_query>;
+        quarn::internal::program_info, cl::program_reference_count>;
     static constexpr const char* destructor_text = "Exception caught in program::~program().";
 };
 
@@ -43,11 +41,11 @@ using program_notify = qv::argument_blocks::program_notify;
 template <int Index>
 struct binary_types {
     enum class program_binary_type : std::uint32_t {
-        none = 0x0,
-        compiled_object = 0x1,
-        library = 0x2,
-        executable = 0x4,
-        intermediate = 0x40E1,  // cl_khr_spir
+        none = cl::program_binary_type_none,
+        compiled_object = cl::program_binary_type_compiled_object,
+        library = cl::program_binary_type_library,
+        executable = cl::program_binary_type_executable,
+        intermediate = cl::program_binary_type_intermediate,  // cl_khr_spir
     };
 };
 

@@ -7,23 +7,15 @@
 #include <vector>
 
 #include "common/checked_call.h"
+#include "common/error_code.h"
 #include "common/errors.h"
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/kernel.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/program.h"
 #include "opencl/generic/raw_handles.h"
 
 namespace norvel::quarn::generic {
-
-namespace detail {
-
-inline constexpr std::int32_t build_program_failure = -11;           // CL_BUILD_PROGRAM_FAILURE
-inline constexpr std::uint32_t program_context_query = 0x1161;       // CL_PROGRAM_CONTEXT
-inline constexpr std::uint32_t program_devices_query = 0x1163;       // CL_PROGRAM_DEVICES
-inline constexpr std::uint32_t program_binary_sizes_query = 0x1165;  // CL_PROGRAM_BINARY_SIZES
-inline constexpr std::uint32_t program_binaries_query = 0x1166;      // CL_PROGRAM_BINARIES
-
-}  // namespace detail
 
 #define NORVEL_PROGRAM_GETTER(getter, query_name, query, shape, first, last)  \
     template <typename Traits>                                                \
@@ -57,7 +49,7 @@ void program<Traits>::build(const std::vector<typename Traits::device>& devices,
     block.user_data = user_data;
     qv::call(raw::get_call_handle(*this), Traits::command_id(qv::opencl_function::clBuildProgram),
              block);
-    if (block.result != detail::build_program_failure) {
+    if (block.result != static_cast<std::int32_t>(common::error_code::build_program_failure)) {
         quarn::internal::check_error(block.result);
     }
 }
@@ -113,17 +105,17 @@ std::vector<typename Traits::kernel> program<Traits>::create_all_kernels() {
 
 template <typename Traits>
 typename Traits::context program<Traits>::get_context() const {
-    return typename Traits::context(
-        raw::get_call_handle(*this),
-        shapes::value<_qv_cl_context*>::read(*this, detail::program_context_query),
-        typename Traits::create_reference{});
+    return
+        typename Traits::context(raw::get_call_handle(*this),
+                                 shapes::value<_qv_cl_context*>::read(*this, cl::program_context),
+                                 typename Traits::create_reference{});
 }
 
 template <typename Traits>
 std::vector<typename Traits::device> program<Traits>::get_devices() const {
-    return wrap_each<typename Traits::device>(raw::get_call_handle(*this),
-                                              quarn::internal::get_info_array<_qv_cl_device_id*>(
-                                                  info_call(*this), detail::program_devices_query));
+    return wrap_each<typename Traits::device>(
+        raw::get_call_handle(*this),
+        quarn::internal::get_info_array<_qv_cl_device_id*>(info_call(*this), cl::program_devices));
 }
 
 // OpenCL lists the sizes and fills the binaries in the order of the program's devices.
@@ -133,8 +125,8 @@ std::vector<device_binary<Traits>> program<Traits>::binaries() const {
     for (typename Traits::device& device : get_devices()) {
         result.push_back({std::move(device), {}});
     }
-    const std::vector<std::size_t> sizes = quarn::internal::get_info_array<std::size_t>(
-        info_call(*this), detail::program_binary_sizes_query);
+    const std::vector<std::size_t> sizes =
+        quarn::internal::get_info_array<std::size_t>(info_call(*this), cl::program_binary_sizes);
     if (sizes.size() != result.size()) {
         throw common::bad_implementation(
             "The number of binary sizes returned should be equal to the number of devices.");
@@ -144,7 +136,7 @@ std::vector<device_binary<Traits>> program<Traits>::binaries() const {
         result[i].binary.resize(sizes[i]);
         destinations.push_back(sizes[i] == 0 ? nullptr : result[i].binary.data());
     }
-    info_call (*this)(detail::program_binaries_query, destinations.size() * sizeof(unsigned char*),
+    info_call (*this)(cl::program_binaries, destinations.size() * sizeof(unsigned char*),
                       array_or_null(destinations), nullptr);
     return result;
 }

@@ -10,21 +10,15 @@
 #include "opencl/generic/command.h"
 #include "opencl/generic/enqueue_call.h"
 #include "opencl/generic/getter_shapes.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/raw.h"
 
 namespace norvel::quarn::generic::detail {
 
-inline constexpr std::uint32_t queue_context_query = 0x1090;     // CL_QUEUE_CONTEXT
-inline constexpr std::uint32_t queue_device_query = 0x1091;      // CL_QUEUE_DEVICE
-inline constexpr std::uint32_t queue_properties_query = 0x1093;  // CL_QUEUE_PROPERTIES
-
-inline constexpr std::uint64_t queue_out_of_order = 0x1;  // ..._OUT_OF_ORDER_EXEC_MODE_ENABLE
-inline constexpr std::uint64_t queue_profiling = 0x2;     // CL_QUEUE_PROFILING_ENABLE
-
 template <typename Queue>
 bool queue_has_property(const Queue& queue, std::uint64_t property) {
     return (quarn::internal::get_info_scalar<std::uint64_t>(info_call(queue),
-                                                            queue_properties_query) &
+                                                            cl::queue_properties) &
             property) != 0;
 }
 
@@ -39,7 +33,7 @@ Object queue_info_object(const Queue& queue, std::uint32_t query) {
 template <typename Traits, typename Queue>
 typename Traits::context queue_context(const Queue& queue) {
     return queue_info_object<typename Traits::context, _qv_cl_context, Traits>(queue,
-                                                                               queue_context_query);
+                                                                               cl::queue_context);
 }
 
 // Runs a command on the queue; a null out_event asks OpenCL for no event.

@@ -8,6 +8,7 @@
 
 #include "common/checked_call.h"
 #include "libqv_argument_blocks.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/queue_factories_2x.h"
 #include "opencl/generic/raw.h"
 
@@ -15,26 +16,19 @@ namespace norvel::quarn::generic {
 
 namespace detail {
 
-inline constexpr std::uint64_t queue_properties_name = 0x1093;  // CL_QUEUE_PROPERTIES
-inline constexpr std::uint64_t queue_size_name = 0x1094;        // CL_QUEUE_SIZE
-
-inline constexpr std::uint64_t out_of_order_bit = 0x1;       // ..._OUT_OF_ORDER_EXEC_MODE_ENABLE
-inline constexpr std::uint64_t profiling_bit = 0x2;          // CL_QUEUE_PROFILING_ENABLE
-inline constexpr std::uint64_t on_device_bit = 0x4;          // CL_QUEUE_ON_DEVICE
-inline constexpr std::uint64_t on_device_default_bit = 0x8;  // CL_QUEUE_ON_DEVICE_DEFAULT
-
 // On-device queues are out of order by nature.
 inline std::uint64_t device_queue_properties(bool is_default, bool profiling) {
-    return out_of_order_bit | on_device_bit | (is_default ? on_device_default_bit : 0) |
-           (profiling ? profiling_bit : 0);
+    return cl::queue_out_of_order_exec_mode_enable | cl::queue_on_device |
+           (is_default ? cl::queue_on_device_default : 0) |
+           (profiling ? cl::queue_profiling_enable : 0);
 }
 
 // The zero-ended list: the properties, then the size when one is given.
 inline std::vector<std::uint64_t> queue_property_list(std::uint64_t properties,
                                                       std::optional<unsigned int> size) {
-    std::vector<std::uint64_t> list{queue_properties_name, properties};
+    std::vector<std::uint64_t> list{cl::queue_properties, properties};
     if (size) {
-        list.push_back(queue_size_name);
+        list.push_back(cl::queue_size);
         list.push_back(static_cast<std::uint64_t>(*size));
     }
     list.push_back(0);
@@ -61,8 +55,8 @@ template <typename Traits>
 auto queue_factories_2x<Traits>::create_host_command_queue(const typename Traits::device& device,
                                                            bool out_of_order, bool profiling) const
     -> host_queue requires present_in<Traits, v2_0, v2_2> {
-    const std::uint64_t properties =
-        (out_of_order ? detail::out_of_order_bit : 0) | (profiling ? detail::profiling_bit : 0);
+    const std::uint64_t properties = (out_of_order ? cl::queue_out_of_order_exec_mode_enable : 0) |
+                                     (profiling ? cl::queue_profiling_enable : 0);
     return detail::create_queue_with_properties<host_queue, Traits>(
         self(), device, detail::queue_property_list(properties, std::nullopt));
 }

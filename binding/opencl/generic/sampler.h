@@ -7,14 +7,12 @@
 #include "common/info_functions.h"
 #include "libqv_argument_blocks.h"
 #include "opencl/generic/memory_types.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/reference_counting.h"
 #include "opencl/generic/version.h"
 #include "opencl/generic/wrapper.h"
 
 namespace norvel::quarn::generic {
-
-inline constexpr std::uint32_t sampler_reference_count_query =
-    0x1150;  // CL_SAMPLER_REFERENCE_COUNT
 
 template <typename Traits>
 struct NORVEL_QUARN_API sampler_kind {
@@ -26,7 +24,7 @@ struct NORVEL_QUARN_API sampler_kind {
                                           &qv::argument_blocks::clRetainSampler::sampler>,
         quarn::internal::function_binding<qv::opencl_function::clReleaseSampler,
                                           &qv::argument_blocks::clReleaseSampler::sampler>,
-        quarn::internal::sampler_info, sampler_reference_count_query>;
+        quarn::internal::sampler_info, cl::sampler_reference_count>;
     static constexpr const char* destructor_text = "Exception caught in sampler::~sampler().";
 };
 

@@ -22,10 +22,10 @@ bool extension_available(const device& device) {
     return ext::extension_supported(device, "cl_khr_spir");
 }
 std::vector<std::string> get_device_spir_versions(const device& device) {
-    return ext::get_words(device, ext::device_spir_versions_query);
+    return ext::get_words(device, generic::cl::device_spir_versions);
 }
 bool is_binary_type_intermediate(program_binary_type type) {
-    return static_cast<std::uint32_t>(type) == ext::intermediate_binary_type;
+    return static_cast<std::uint32_t>(type) == generic::cl::program_binary_type_intermediate;
 }
 }  // namespace cl_khr_spir
 
@@ -34,7 +34,7 @@ bool extension_available(const device& device) {
     return ext::extension_supported(device, "cl_khr_il_program");
 }
 std::vector<std::string> get_supported_il_versions(const device& device) {
-    return ext::get_words(device, ext::device_il_versions_query);
+    return ext::get_words(device, generic::cl::device_il_version);
 }
 }  // namespace cl_khr_il_program
 

@@ -25,32 +25,38 @@ bool extension_available(const device& device) {
 std::size_t get_max_sub_group_size_for_nd_range(const kernel& kernel, const device& device,
                                                 const std::array<unsigned long, 1>& local_sizes) {
     return ext::get_kernel_sub_group_info<traits>(
-        ext::intel_subgroups, kernel, device, ext::max_sub_group_size_for_nd_range, local_sizes);
+        ext::intel_subgroups, kernel, device, generic::cl::kernel_max_sub_group_size_for_ndrange,
+        local_sizes);
 }
 std::size_t get_max_sub_group_size_for_nd_range(const kernel& kernel, const device& device,
                                                 const std::array<unsigned long, 2>& local_sizes) {
     return ext::get_kernel_sub_group_info<traits>(
-        ext::intel_subgroups, kernel, device, ext::max_sub_group_size_for_nd_range, local_sizes);
+        ext::intel_subgroups, kernel, device, generic::cl::kernel_max_sub_group_size_for_ndrange,
+        local_sizes);
 }
 std::size_t get_max_sub_group_size_for_nd_range(const kernel& kernel, const device& device,
                                                 const std::array<unsigned long, 3>& local_sizes) {
     return ext::get_kernel_sub_group_info<traits>(
-        ext::intel_subgroups, kernel, device, ext::max_sub_group_size_for_nd_range, local_sizes);
+        ext::intel_subgroups, kernel, device, generic::cl::kernel_max_sub_group_size_for_ndrange,
+        local_sizes);
 }
 std::size_t get_sub_group_count_for_nd_range(const kernel& kernel, const device& device,
                                              const std::array<unsigned long, 1>& local_sizes) {
     return ext::get_kernel_sub_group_info<traits>(ext::intel_subgroups, kernel, device,
-                                                  ext::sub_group_count_for_nd_range, local_sizes);
+                                                  generic::cl::kernel_sub_group_count_for_ndrange,
+                                                  local_sizes);
 }
 std::size_t get_sub_group_count_for_nd_range(const kernel& kernel, const device& device,
                                              const std::array<unsigned long, 2>& local_sizes) {
     return ext::get_kernel_sub_group_info<traits>(ext::intel_subgroups, kernel, device,
-                                                  ext::sub_group_count_for_nd_range, local_sizes);
+                                                  generic::cl::kernel_sub_group_count_for_ndrange,
+                                                  local_sizes);
 }
 std::size_t get_sub_group_count_for_nd_range(const kernel& kernel, const device& device,
                                              const std::array<unsigned long, 3>& local_sizes) {
     return ext::get_kernel_sub_group_info<traits>(ext::intel_subgroups, kernel, device,
-                                                  ext::sub_group_count_for_nd_range, local_sizes);
+                                                  generic::cl::kernel_sub_group_count_for_ndrange,
+                                                  local_sizes);
 }
 }  // namespace cl_intel_subgroups
 

@@ -20,12 +20,12 @@ void terminate(const context& context) {
 }
 
 void set_event_terminated_callback(event& event, event::notify_function function, void* user_data) {
-    event.set_callback(static_cast<event::callback_type>(ext::context_terminated), function,
-                       user_data);
+    event.set_callback(static_cast<event::callback_type>(generic::cl::context_terminated_khr),
+                       function, user_data);
 }
 
 bool is_execution_status_terminated(std::int32_t status) {
-    return status == ext::context_terminated;
+    return status == generic::cl::context_terminated_khr;
 }
 
 }  // namespace norvel::quarn::opencl_2_0::extension::cl_khr_terminate_context

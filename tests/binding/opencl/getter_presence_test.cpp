@@ -1,14 +1,17 @@
 // Which class of which version has which member, checked at compile time against the
 // versions' own lists, independently of the getter tables that build the classes. Also
-// checks each table row's query value against the published OpenCL headers.
+// checks each getter table row's query value, and each of the binding's other OpenCL values,
+// against the published OpenCL headers.
 #include <gtest/gtest.h>
 
 #include <CL/cl.h>
+#include <CL/cl_ext.h>
 
 #include <array>
 #include <cstddef>
 
 #include "binding_versions.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/version.h"
 
 namespace quarn = norvel::quarn;
@@ -116,6 +119,12 @@ static_assert(device_getter_counts() == std::array<std::size_t, 6>{68, 81, 94, 1
 #define NORVEL_PLATFORM_GETTER(getter, query_name, query, shape, first, last) \
     static_assert((query) == (query_name), #getter " asks the wrong query");
 #include "opencl/generic/platform_getters.def"
+
+// Each of the binding's other OpenCL values is the one the OpenCL headers give its name.
+#define NORVEL_OPENCL_CONSTANT(name, opencl_name, type, value) \
+    static_assert(generic::cl::name == (opencl_name), #name " is not " #opencl_name);
+#define NORVEL_OPENCL_UNPUBLISHED_CONSTANT(name, type, value)
+#include "opencl/generic/opencl_constants.def"
 
 }  // namespace
 

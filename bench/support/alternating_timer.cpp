@@ -1,5 +1,7 @@
 #include "alternating_timer.h"
 
+#include <time.h>
+
 #include <algorithm>
 
 namespace norvel::bench {
@@ -7,6 +9,12 @@ namespace norvel::bench {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+double process_cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 }  // namespace norvel::bench

@@ -57,8 +57,8 @@ public:
     // The device's byte order, as read once when it was initialised.
     virtual bool endian_little() const = 0;
     // "OpenCL M.N device named: " and the device's name, asked of OpenCL on every call.
-    std::string friendly_summary() const override = 0;
-    std::string friendly_short_description() const override = 0;
+    virtual std::string friendly_summary() const = 0;
+    virtual std::string friendly_short_description() const = 0;
 
     // A read-write buffer of element_size(type) × count bytes in the device's context. An invalid
     // type throws "Unsupported type." before anything is created; a device no longer owned by a

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "busy_threads.h"
+
 namespace norvel::bench {
 
 double median(std::vector<double> values) {
@@ -12,9 +14,11 @@ double median(std::vector<double> values) {
 }
 
 double process_cpu_seconds() {
+    // The busy threads first: what they spend between the two readings counts, never less.
+    const double busy = busy_threads_cpu_seconds();
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - busy;
 }
 
 }  // namespace norvel::bench

@@ -16,7 +16,8 @@ struct side_medians {
 
 double median(std::vector<double> values);
 
-// The processor time the whole process has used so far (every thread), in seconds.
+// The processor time the process has used so far (every thread but the busy threads of
+// --load), in seconds.
 double process_cpu_seconds();
 
 template <typename Work>

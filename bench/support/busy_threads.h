@@ -8,6 +8,7 @@
 
 namespace norvel::bench {
 
+// One set at a time in a process.
 class busy_threads {
 public:
     // Starts `count` threads, each spinning until this object goes.
@@ -17,8 +18,14 @@ public:
     busy_threads& operator=(const busy_threads&) = delete;
 
 private:
+    friend double busy_threads_cpu_seconds();
+    double cpu_seconds();
+
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
 };
+
+// The processor seconds the busy threads of the process have used so far; 0 without any.
+double busy_threads_cpu_seconds();
 
 }  // namespace norvel::bench

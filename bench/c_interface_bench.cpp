@@ -1,19 +1,20 @@
 // The runtime's C interface against the same work done directly on OpenCL, in one process on
 // one device: a 64 MiB write and read of data that lives on the device, 4-byte reads of it,
 // and empty kernel calls. Each C request waits for its work, so the direct side finishes its
-// queue after every command too. Prints the time per request of each side and their ratio
-// (C interface / direct); goals: 1.1 for 64 MiB, 1.3 for 4-byte reads, 1.35 for empty kernels.
+// queue after every command too. Each kind is measured alternating request by request and back
+// to back (rounds of requests in a row); prints the time per request of each side and their
+// ratio (C interface / direct), and for back to back the process's processor time per request.
 //
 // PoCL is presented as OpenCL 1.2 through the OpenCL test layer; the direct calls go through the
-// same layer. Usage: c_interface_bench [--brief]
+// same layer. Usage: c_interface_bench [--brief] [--load N]
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <vector>
 
 #include "alternating_timer.h"
+#include "arm_report.h"
 #include "bench_main.h"
 #include "direct_context.h"
 #include "interface/talvo_abi.h"
@@ -127,12 +128,12 @@ struct c_interface_side {
     }
 };
 
-// Alternates the two sides run by run and compares the medians.
-void compare(const char* what, int runs, const std::function<void()>& direct,
+// Both sides alternating `runs` times, then `rounds` rounds of `calls` in a row.
+void compare(const char* what, int runs, int rounds, int calls, const std::function<void()>& direct,
              const std::function<void()>& c_interface) {
-    const auto [d, c] = alternate(runs, direct, c_interface);
-    std::printf("%-22s direct %10.1f us  C interface %10.1f us  ratio %.3f\n", what, d * 1e6,
-                c * 1e6, c / d);
+    const side_medians alternating = alternate(runs, direct, c_interface);
+    const back_to_back_medians in_a_row = back_to_back(rounds, calls, direct, c_interface);
+    print_arms(what, "C interface", alternating, in_a_row);
 }
 
 int bench(bool brief) {
@@ -144,18 +145,24 @@ int bench(bool brief) {
     direct_side direct(bytes);
     c_interface_side c_interface(elements);
 
+    const int large_runs = brief ? 2 : 40;
+    const int large_rounds = brief ? 2 : 6;
+    const int large_calls = brief ? 1 : 6;
     compare(
-        "64 MiB write", brief ? 2 : 40, [&] { direct.write(bytes, data.data()); },
+        "64 MiB write", large_runs, large_rounds, large_calls,
+        [&] { direct.write(bytes, data.data()); },
         [&] { c_interface.write(elements, data.data()); });
     compare(
-        "64 MiB read", brief ? 2 : 40, [&] { direct.read(bytes, data.data()); },
-        [&] { c_interface.read(elements, data.data()); });
-    const int many = brief ? 20 : 10000;
+        "64 MiB read", large_runs, large_rounds, large_calls,
+        [&] { direct.read(bytes, data.data()); }, [&] { c_interface.read(elements, data.data()); });
+    const int small_runs = brief ? 20 : 10000;
+    const int small_rounds = brief ? 2 : 20;
+    const int small_calls = brief ? 10 : 500;
     compare(
-        "4-byte read", many, [&] { direct.read(4, data.data()); },
+        "4-byte read", small_runs, small_rounds, small_calls, [&] { direct.read(4, data.data()); },
         [&] { c_interface.read(1, data.data()); });
     compare(
-        "empty kernel call", many, [&] { direct.launch_empty(); },
+        "empty kernel call", small_runs, small_rounds, small_calls, [&] { direct.launch_empty(); },
         [&] { c_interface.launch_empty(); });
     return 0;
 }

@@ -9,18 +9,19 @@
 // The graph's road adds the lowering, two hand-overs between threads, the event checks and the
 // state machines.
 //
-// The device object is initialised (its context, queue and worker); each request goes through
-// dispatch. PoCL is presented as OpenCL 1.2 through the OpenCL test layer; the direct calls go
-// through the same layer, on a context of their own.
-// Usage: device_commands_bench [--brief]
+// Each is measured alternating request by request and back to back (rounds of requests in a
+// row). The device object is initialised (its context, queue and worker); each request goes
+// through dispatch. PoCL is presented as OpenCL 1.2 through the OpenCL test layer; the direct
+// calls go through the same layer, on a context of their own.
+// Usage: device_commands_bench [--brief] [--load N]
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "alternating_timer.h"
+#include "arm_report.h"
 #include "bench_main.h"
 #include "binding_1_2_queue.h"
 #include "devices/library_program.h"
@@ -95,17 +96,17 @@ void bench_copies(bool brief, const cl12::device& opencl_device,
                             talvo::physical_ir::copy_device_to_host::create(logical, on_device,
                                                                             host_out, 0, 0, size)});
     };
-    const auto [d, w] = alternate(brief ? 2 : 40, direct, dispatched);
+    const side_medians alternating = alternate(brief ? 2 : 40, direct, dispatched);
+    const back_to_back_medians in_a_row =
+        back_to_back(brief ? 2 : 6, brief ? 1 : 6, direct, dispatched);
     {
         const auto logical = request();
         run_chain(logical, {talvo::physical_ir::free_device_memory::create(logical, on_device)});
     }
     if (out != in)
         throw std::runtime_error("the bytes read back differ from those written");
-    std::printf(
-        "copy in and out, %llu bytes  direct %8.3f ms  dispatch %8.3f ms  ratio %.3f "
-        "(goal <= 1.1)\n",
-        static_cast<unsigned long long>(size), d * 1e3, w * 1e3, w / d);
+    const std::string what = "copy in and out, " + std::to_string(size) + " B";
+    print_arms(what.c_str(), "dispatch", alternating, in_a_row);
 }
 
 void bench_launches(bool brief, const cl12::device& opencl_device,
@@ -131,10 +132,10 @@ void bench_launches(bool brief, const cl12::device& opencl_device,
                                logical, device, kernel, talvo::kernel_argument_capture({}), 1,
                                {0, 0, 0}, {1, 1, 1}, {1, 1, 1})});
     };
-    const auto [d, w] = alternate(brief ? 4 : 4000, direct, dispatched);
-    std::printf(
-        "empty kernel launch  direct %8.1f us  dispatch %8.1f us  ratio %.3f (goal <= 1.3)\n",
-        d * 1e6, w * 1e6, w / d);
+    const side_medians alternating = alternate(brief ? 4 : 4000, direct, dispatched);
+    const back_to_back_medians in_a_row =
+        back_to_back(brief ? 2 : 20, brief ? 4 : 300, direct, dispatched);
+    print_arms("empty kernel launch", "dispatch", alternating, in_a_row);
 }
 
 int bench(bool brief) {

@@ -50,10 +50,6 @@ public:
         return library::device_tree_child_names(Index, path);
     }
     std::uint64_t object_id() const override { return Index + 1; }
-    std::string friendly_summary() const override {
-        return library::device_friendly_text(Index, device_.name());
-    }
-    std::string friendly_short_description() const override { return friendly_summary(); }
     _qv_cl_device_id* raw() const { return raw_of(device_); }
 
 private:

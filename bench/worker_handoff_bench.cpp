@@ -2,16 +2,17 @@
 // and a clFinish made directly on OpenCL by the calling thread. The graph's road adds two
 // hand-overs between threads (submission wakes the worker; completion wakes the waiter), the
 // event check and the command's state machine; the goal is at most 1.25 times the direct cost.
+// Measured alternating graph by graph and back to back (rounds of many graphs in a row).
 //
 // PoCL is presented as OpenCL 1.2 through the OpenCL test layer; the direct calls go through
-// the same layer. Usage: worker_handoff_bench [--brief]
+// the same layer. Usage: worker_handoff_bench [--brief] [--load N]
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "alternating_timer.h"
+#include "arm_report.h"
 #include "bench_main.h"
 #include "binding_1_2_queue.h"
 #include "commands/opencl_device_command.h"
@@ -91,12 +92,11 @@ int bench(bool brief) {
         direct_commands.finish();
     };
     const auto through_worker = [&] { run_graph(*device, device, memory, buffer, value); };
-    const int graphs = brief ? 20 : 10000;
-    const auto [d, w] = alternate(graphs, direct, through_worker);
+    const side_medians alternating = alternate(brief ? 20 : 10000, direct, through_worker);
+    const back_to_back_medians in_a_row =
+        back_to_back(brief ? 2 : 20, brief ? 10 : 500, direct, through_worker);
     device->get_dispatcher().shutdown();
-    std::printf(
-        "%d one-command graphs  direct %8.1f us  worker %8.1f us  added %6.1f us  ratio %.3f\n",
-        graphs, d * 1e6, w * 1e6, (w - d) * 1e6, w / d);
+    print_arms("one-command graph", "worker", alternating, in_a_row);
     return 0;
 }
 

@@ -60,8 +60,8 @@ public:
     // The device's byte order, as read once when it was initialised.
     virtual bool endian_little() const = 0;
     // "OpenCL M.N device named: " and the device's name, asked of OpenCL on every call.
-    std::string friendly_summary() const override = 0;
-    std::string friendly_short_description() const override = 0;
+    virtual std::string friendly_summary() const = 0;
+    virtual std::string friendly_short_description() const = 0;
 
     device_work_dispatcher& get_dispatcher() const {
         if (dispatcher_ == nullptr)

@@ -1,8 +1,6 @@
 #include "objects/notifier.h"
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 
 #include "objects/logger.h"
 
@@ -36,12 +34,17 @@ std::mutex& get_wait_any_mutex() noexcept {
 notifier::notifier() : internals_(std::make_shared<internal::notifier_internals>()) {}
 
 void notifier::notify() {
-    std::lock_guard wait_any_lock(get_wait_any_mutex());
-    std::lock_guard own_lock(internals_->mutex);
     if (internals_->closed) {
         throw std::logic_error(
             "Attempting to call notify on a notifier that has its notification pipe closed.");
     }
+    // The owner changed the waiters' state under its lock before this: a waiter that counted
+    // itself after that sees the state in its predicate, one that counted itself before is
+    // seen here (both sequentially consistent), so skipping while none sleeps loses no wake-up.
+    if (internals_->sleepers == 0)
+        return;
+    std::lock_guard wait_any_lock(get_wait_any_mutex());
+    std::lock_guard own_lock(internals_->mutex);
     wake_wait_any();
     internals_->condition.notify_all();
 }
@@ -55,29 +58,22 @@ void notifier::close() {
 }
 
 bool notifier::is_closed() const {
-    std::lock_guard own_lock(internals_->mutex);
     return internals_->closed;
 }
 
 void notifier::wait(const std::function<bool()>& predicate) const {
-    // A hand-over between an application thread and a device's worker often completes sooner
-    // than a sleeping thread takes to wake (tens of microseconds on a virtual machine), so the
-    // wait first polls for a bounded while, giving the processor away on every turn.
-    const auto stop_polling = std::chrono::steady_clock::now() + polling_before_sleep;
-    std::unique_lock own_lock(internals_->mutex);
     if (internals_->closed)
         return;
     if (!predicate)
         throw std::bad_function_call();
-    while (!internals_->closed && !predicate()) {
-        if (std::chrono::steady_clock::now() >= stop_polling) {
-            internals_->condition.wait(own_lock);
-            return;
-        }
-        own_lock.unlock();
-        std::this_thread::yield();
-        own_lock.lock();
-    }
+    // No polling first: on a loaded machine a thread that spins or yields keeps the processor
+    // from the very thread it waits for, and on any machine it doubles the processor time of a
+    // request; a sleeping thread is woken promptly.
+    std::unique_lock own_lock(internals_->mutex);
+    ++internals_->sleepers;
+    if (!internals_->closed && !predicate())
+        internals_->condition.wait(own_lock);
+    --internals_->sleepers;
 }
 
 void notifier::wake_wait_any() const {

@@ -8,7 +8,7 @@
 // mutex, which close and notify take before they wake anyone, so no wake-up is lost.
 #pragma once
 
-#include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -27,11 +27,14 @@ public:
     notifier_internals& operator=(const notifier_internals&) = delete;
 
     std::condition_variable condition;
-    // Guards the closed flag and the condition variable.
+    // Guards the condition variable; taken to set the closed flag and to go to sleep.
     std::mutex mutex;
-    bool closed = false;
+    std::atomic<bool> closed{false};
+    // The threads between deciding to sleep and waking up; notify skips everything while none.
+    std::atomic<int> sleepers{0};
     // Extra condition variables woken with this notifier's own, for waits on several notifiers
-    // at once; guarded by the process-wide mutex. Nothing registers one yet, so it stays empty.
+    // at once; guarded by the process-wide mutex. Nothing registers one yet, so it stays empty
+    // (whoever does must count as a sleeper, or notify skips it).
     std::unordered_set<std::shared_ptr<std::condition_variable>> wait_any_notifiers;
 };
 
@@ -42,20 +45,18 @@ std::mutex& get_wait_any_mutex() noexcept;
 
 class notifier {
 public:
-    static constexpr std::chrono::microseconds polling_before_sleep{200};
-
     notifier();
     notifier(const notifier&) = default;
     notifier& operator=(const notifier&) = default;
 
-    // Wakes every waiter without closing. A closed notifier throws std::logic_error.
+    // Wakes every waiter without closing; takes no lock and makes no system call while no
+    // waiter sleeps. A closed notifier throws std::logic_error.
     void notify();
     // Closes for good and wakes every waiter; closing again is allowed.
     void close();
     bool is_closed() const;
     // Returns at once when closed (without calling the predicate) or when the predicate holds;
-    // otherwise polls the predicate for up to polling_before_sleep, then blocks until the next
-    // wake-up, which may be spurious. The predicate runs under
+    // otherwise blocks until the next wake-up, which may be spurious. The predicate runs under
     // the notifier's mutex, so it must not call this notifier.
     void wait(const std::function<bool()>& predicate) const;
 

@@ -17,6 +17,8 @@
 #include "properties/device_property_makers.h"
 #include "properties/device_tree_index.h"
 #include "properties/device_tree_table.h"
+#include "properties/info_answer_memory.h"
+#include "properties/remembering_device.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -64,9 +66,16 @@ std::shared_ptr<property_base> make_device_node(device_tree_owner& owner, const 
     }
 }
 
+// Both friendly texts of the device.
+template <typename Remembered>
+std::string friendly_text_of(const Remembered& device) {
+    return device_friendly_text(Remembered::traits::index, device.name());
+}
+
 // Reads one row's value from the owner or the binding device and makes its node.
 template <typename Device>
-using device_node_reader = std::shared_ptr<property_base> (*)(device_tree_owner&, const Device&,
+using device_node_reader = std::shared_ptr<property_base> (*)(device_tree_owner&,
+                                                              const remembering_device<Device>&,
                                                               const property_path&);
 
 // The reader for the versions that have the row, none for the others: the source of a row
@@ -103,11 +112,15 @@ std::shared_ptr<property_base> device_tree_property(device_tree_owner& owner, co
     if (row == nullptr) {
         return std::make_shared<property_base>();
     }
+    // Outside a reading, the queries of this one node share a memory of their own.
+    info_answer_memory own_memory;
+    info_answer_memory* const reading = info_answer_memory::of_this_thread();
+    const remembering_device<Device> remembered(device, reading != nullptr ? *reading : own_memory);
     if (device_node_rows[*row].presence == device_node_presence::image_member &&
-        !device.image_support()) {
+        !remembered.image_support()) {
         return std::make_shared<property_base>();
     }
-    return device_node_readers<Device>[*row](owner, device, path);
+    return device_node_readers<Device>[*row](owner, remembered, path);
 }
 
 std::vector<std::string> device_tree_child_names(int version_index, const property_path& path) {

@@ -13,7 +13,8 @@
 namespace norvel::talvo::library {
 
 // The node at the path, its value read now from the binding device (Device, one of
-// quarn::opencl_1_0::device ... opencl_2_2::device) or the owner; a new empty property for a
+// quarn::opencl_1_0::device ... opencl_2_2::device) or the owner, inside a rendering from the
+// answers the rendering has already had (info_answer_memory.h); a new empty property for a
 // path the version does not know and for an image member while the device has no image
 // support. A failing query passes its exception on unchanged. Instantiated for the six
 // binding devices.

@@ -5,6 +5,7 @@
 
 #include "properties/data_type_name.h"
 #include "properties/element_text.h"
+#include "properties/info_answer_memory.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -62,6 +63,7 @@ std::string property_tree_text(const std::shared_ptr<property_base>& node, bool 
     if (node->is_empty() || !(name || friendly_name || type || description || value)) {
         return {};
     }
+    const info_answer_reading one_reading;
     std::string out;
     render(out, *node, children, fields);
     return out;

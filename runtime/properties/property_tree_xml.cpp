@@ -6,6 +6,7 @@
 
 #include "properties/data_type_name.h"
 #include "properties/element_text.h"
+#include "properties/info_answer_memory.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -76,6 +77,7 @@ void render(std::string& out, const property_base& node, bool children) {
 }  // namespace
 
 std::string property_tree_xml(const std::shared_ptr<property_base>& node, bool children) {
+    const info_answer_reading one_reading;
     std::string out;
     render(out, *node, children);
     return out;

@@ -1,11 +1,13 @@
 // The notifier: waits that return at once, a close that wakes a blocked waiter, the refusal of
-// notify after close, shared state between copies, and the warning of a notifier never closed.
+// notify after close, turns handed between two threads without a lost wake-up, shared state
+// between copies, and the warning of a notifier never closed.
 #include "objects/notifier.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -71,6 +73,42 @@ TEST(NotifierTest, NotifyWakesAWaiterThatThenSeesItsCondition) {
     signal.notify();
     waiter.join();
     signal.close();
+}
+
+TEST(NotifierTest, TwoThreadsHandingTurnsBackAndForthLoseNoWakeUp) {
+    // Each notify races the other thread's way into its sleep; a lost wake-up hangs the test.
+    notifier to_second;
+    notifier to_first;
+    std::mutex turns_mutex;
+    int turns = 0;
+    const auto turns_now = [&] {
+        const std::lock_guard lock(turns_mutex);
+        return turns;
+    };
+    const auto take_turn = [&](notifier& other) {
+        {
+            const std::lock_guard lock(turns_mutex);
+            ++turns;
+        }
+        other.notify();
+    };
+    constexpr int rounds = 2000;
+    std::thread second([&] {
+        for (int turn = 1; turn < 2 * rounds; turn += 2) {
+            while (turns_now() < turn)
+                to_second.wait([&] { return turns_now() >= turn; });
+            take_turn(to_first);
+        }
+    });
+    for (int turn = 0; turn < 2 * rounds; turn += 2) {
+        while (turns_now() < turn)
+            to_first.wait([&] { return turns_now() >= turn; });
+        take_turn(to_second);
+    }
+    second.join();
+    EXPECT_EQ(turns_now(), 2 * rounds);
+    to_second.close();
+    to_first.close();
 }
 
 TEST(NotifierTest, NotifyAfterCloseThrowsAndCloseAgainDoesNot) {

@@ -6,12 +6,14 @@
 #include <CL/cl.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "clinfo_device.h"
@@ -334,6 +336,44 @@ TYPED_TEST(DeviceTreeTest, FailingQueryEndsTheRenderingAndTheNextOneWorks) {
         walk(root, 0, lines);
         const std::vector<std::size_t> walked{77, 90, 97, 118, 121, 121};
         checks.expect(lines.size() == walked[version::index], "the next walk is incomplete");
+        return checks.exit_status();
+    });
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+}
+
+TYPED_TEST(DeviceTreeTest, RenderingTheWholeTreeAsksNoQueryTwice) {
+    using version = TypeParam;
+    test::layer_child child;
+    child.config().present_all(version::presented);
+    const std::string log = child.log_calls();
+    const test::child_result result = child.run([&] {
+        const auto device = version::first_device();
+        if (!device) {
+            return 3;
+        }
+        const auto root = device->get_property({"ROOT"});
+        const std::vector<std::pair<const char*, std::function<std::string()>>> renderings{
+            {"text", [&] { return property_tree_text(root, true, true, true, true, true, true); }},
+            {"XML", [&] { return property_tree_xml(root, true); }}};
+        child_checks checks;
+        for (const auto& [kind, render] : renderings) {
+            const std::size_t before = test::read_call_log(log).size();
+            render();
+            const std::vector<test::logged_call> calls = test::read_call_log(log);
+            // clGetDeviceInfo(device, query, room, value, size): by query, size probe or fetch.
+            std::map<std::pair<std::uint64_t, bool>, int> asked;
+            for (std::size_t i = before; i < calls.size(); ++i) {
+                if (calls[i].function == "clGetDeviceInfo") {
+                    ++asked[{calls[i].arguments.at(1), calls[i].arguments.at(3) != 0}];
+                }
+            }
+            checks.expect(asked.size() > 60, std::string(kind) + ": too few queries");
+            for (const auto& [query, times] : asked) {
+                checks.expect(times == 1, std::string(kind) + ": query " +
+                                              std::to_string(query.first) + " asked " +
+                                              std::to_string(times) + " times");
+            }
+        }
         return checks.exit_status();
     });
     EXPECT_EQ(result.exit_status, 0) << result.output;

@@ -30,12 +30,6 @@ public:
         return device_tree_child_names(Index, path);
     }
     std::uint64_t object_id() const override { return id_; }
-    std::string friendly_summary() const override {
-        return device_friendly_text(Index, device_.name());
-    }
-    std::string friendly_short_description() const override {
-        return device_friendly_text(Index, device_.name());
-    }
 
 private:
     static inline std::atomic<std::uint64_t> next_id_{1};

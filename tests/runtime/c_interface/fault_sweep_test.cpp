@@ -50,44 +50,6 @@ void PrintTo(const sweep_setup& setup, std::ostream* out) {
     *out << setup.name;
 }
 
-// Failing calls whose cases show faults being mended on other branches, each with its reason
-// (the call's number counts that function's calls since the process started). Re-enable each
-// once its mend is merged.
-struct exclusion {
-    const char* setup;
-    const char* function;
-    std::vector<int> calls;
-    const char* reason;
-};
-constexpr const char* device_memory_left =
-    "the failure path leaves its device memory to the destructor, which warns";
-constexpr const char* host_memory_left =
-    "the failure path leaves its staging host memory to the destructor, which warns";
-constexpr const char* staging_fed_on =
-    "a refused read into staging memory still feeds the other device, so the destination of "
-    "a copy between the devices gets the unfilled staging bytes";
-const std::vector<exclusion> exclusions_pending_other_mends = {
-    {"OneDevice", "clEnqueueWriteBuffer", {1, 2}, device_memory_left},
-    {"OneDevice", "clFinish", {1, 3}, device_memory_left},
-    {"OneDevice", "clGetEventInfo", {1, 2, 5, 6}, device_memory_left},
-    {"TwoDevices", "clEnqueueWriteBuffer", {1, 2, 5}, device_memory_left},
-    {"TwoDevices", "clFinish", {1, 3, 9, 10}, device_memory_left},
-    {"TwoDevices", "clGetEventInfo", {1, 2, 5, 6, 17, 18, 19, 20}, device_memory_left},
-    {"TwoDevices", "clEnqueueReadBuffer", {2}, device_memory_left},
-    {"TwoDevices", "clEnqueueWriteBuffer", {3}, host_memory_left},
-    {"TwoDevices", "clFinish", {6}, host_memory_left},
-    {"TwoDevices", "clGetEventInfo", {11, 12}, host_memory_left},
-    {"TwoDevices", "clEnqueueReadBuffer", {1}, staging_fed_on},
-};
-
-bool excluded(const std::string& setup, const std::string& function, int call) {
-    return std::any_of(exclusions_pending_other_mends.begin(), exclusions_pending_other_mends.end(),
-                       [&](const exclusion& e) {
-                           return setup == e.setup && function == e.function &&
-                                  std::count(e.calls.begin(), e.calls.end(), call) > 0;
-                       });
-}
-
 using contents = std::array<std::uint32_t, 16>;
 
 void keep_distinct(std::vector<contents>& arrays) {
@@ -356,8 +318,6 @@ TEST_P(FaultSweep, EveryCallOfTheRoundFailingOnceEndsCleanly) {
     ASSERT_FALSE(calls.empty());
 
     for (const auto& [function, n] : calls) {
-        if (excluded(setup.name, function, n))
-            continue;
         layer_child child;
         prepare(child, setup);
         child.config().fail_call(function, n, injected_status);

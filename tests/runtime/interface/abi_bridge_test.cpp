@@ -293,10 +293,14 @@ TEST_F(AbiBridgeTest, APropertyArrayRegistersEveryChildWithTheOwner) {
 }
 
 TEST_F(AbiBridgeTest, ConcurrentRegistrationsAndReleasesKeepEveryCount) {
-    auto memory = make_memory();
+    // One memory object per thread, as each allocation has its own: a release frees the
+    // contents only once no handle of the object is left.
+    std::vector<std::shared_ptr<library_memory>> memories;
+    for (int t = 0; t < 4; ++t)
+        memories.push_back(make_memory());
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&] {
+    for (const auto& memory : memories) {
+        threads.emplace_back([&registry = registry, memory] {
             for (int i = 0; i < 200; ++i) {
                 auto* handle = registry.register_memory(memory);
                 registry.retain_memory(handle);
@@ -308,7 +312,8 @@ TEST_F(AbiBridgeTest, ConcurrentRegistrationsAndReleasesKeepEveryCount) {
     }
     for (auto& thread : threads)
         thread.join();
-    EXPECT_EQ(memory.use_count(), 1);
+    for (const auto& memory : memories)
+        EXPECT_EQ(memory.use_count(), 1);
 }
 
 TEST(AbiBridgeLeakTest, ShutdownReportsEveryHandleStillHeld) {

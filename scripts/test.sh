@@ -13,7 +13,8 @@ jobs=$(nproc)
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 ctest_output=$(mktemp)
-trap 'rm -f "$ctest_output"' EXIT
+failure_excerpts=$(mktemp)
+trap 'rm -f "$ctest_output" "$failure_excerpts"' EXIT
 summary=()
 first_failure=0
 
@@ -36,7 +37,7 @@ check_phase() {
 # ctest_phase <phase> <build dir> <build arguments> -- <ctest arguments...>: builds the tree
 # (build.sh's arguments up to --), then runs ctest there and counts its tests.
 ctest_phase() {
-    local phase=$1 dir=$2 status=0 counts
+    local phase=$1 dir=$2 status=0 counts failed_names
     shift 2
     local build_arguments=()
     while [ "$1" != -- ]; do
@@ -52,9 +53,29 @@ ctest_phase() {
         status=$?
     # ctest ends with "N% tests passed, M tests failed out of T".
     counts=$(sed -nE 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/p' "$ctest_output")
+    # ...and, when some failed, lists them under "The following tests FAILED:" as
+    # "<tab>N - Name (Failed)"; the summary names them so a cut log still tells which.
+    failed_names=$(sed -n '/^The following tests FAILED:/,/^[^[:space:]]/p' "$ctest_output" |
+        sed -nE 's/^[[:space:]]+[0-9]+ - ([^ ]+) .*/\1/p' | paste -sd ' ')
+    # A failed test's output follows its result line up to the next test's line; its last lines
+    # (where a sanitizer's report or a failed assertion ends up) are kept for the end of the log,
+    # which is what a short view of a CI run shows.
+    awk -v phase="$phase" '
+        function flush(  i) {
+            for (i = (kept > 20 ? kept - 20 : 0); i < kept; i++) print "    " lines[i % 20]
+            kept = 0; failed = 0
+        }
+        /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ || /^ *Start +[0-9]+:/ || /^The following tests/ {
+            if (failed) flush()
+        }
+        /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ && !/ Passed / && !/Not Run|Skipped/ {
+            print phase ": " $0; failed = 1; next
+        }
+        failed { lines[kept % 20] = $0; kept++ }
+        END { if (failed) flush() }' "$ctest_output" >>"$failure_excerpts"
     if [ -n "$counts" ]; then
         set -- $counts
-        record "$phase" "$status" "$(($2 - $1)) passed, $1 failed"
+        record "$phase" "$status" "$(($2 - $1)) passed, $1 failed${failed_names:+: $failed_names}"
     else
         record "$phase" "$status" "no tests ran (ctest status $status)"
     fi
@@ -71,5 +92,6 @@ check_phase test-names "$root/scripts/check-test-names.sh" "$root/build"
 check_phase consumer "$root/scripts/check-consumer.sh" "$root/build"
 
 echo
+head -n 120 "$failure_excerpts"
 printf '%s\n' "${summary[@]}"
 exit "$first_failure"

@@ -2,7 +2,9 @@
 // in opencl_device_work_dispatcher.cpp.
 #pragma once
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "commands/host_function_call.h"
@@ -22,6 +24,18 @@ auto make_host_queue(const Context& context) {
     if (devices.empty())
         throw std::logic_error("Cannot make a work dispatcher for a context without a device.");
     return host_queue<traits>::create(context, devices.front());
+}
+
+// Returns once the event's command has ended, well or not, or its status cannot be read. Only
+// after a failed finish, so a plain pause between readings does.
+template <typename Event>
+void wait_until_ended(const Event& event) {
+    try {
+        while (event.execution_status() > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    } catch (...) {
+        // Nothing more can be learnt of it; its own failure is reported by its check.
+    }
 }
 
 }  // namespace dispatcher_detail
@@ -231,10 +245,18 @@ void opencl_device_work_dispatcher<Context>::run_opencl_commands(command_sequenc
         } catch (...) {
             finish_failure = std::current_exception();
         }
-        if (finish_failure != nullptr)
-            for (std::size_t i = 0; i < run_length; ++i)
-                if (command_map_.erase(commands[i]) > 0)
-                    fail(sequence, commands[i], finish_failure);
+        if (finish_failure != nullptr) {
+            // The queue may still be running what it was given, on memory its commands' owners
+            // free once they hear of the failure: so they hear of it once each has ended.
+            for (std::size_t i = 0; i < run_length; ++i) {
+                const auto found = command_map_.find(commands[i]);
+                if (found == command_map_.end())
+                    continue;
+                dispatcher_detail::wait_until_ended(found->second);
+                command_map_.erase(found);
+                fail(sequence, commands[i], finish_failure);
+            }
+        }
     }
 
     for (std::size_t i = 0; i < run_length; ++i) {

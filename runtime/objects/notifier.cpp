@@ -1,8 +1,10 @@
 #include "objects/notifier.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "objects/logger.h"
+#include "objects/spare_processor.h"
 
 namespace norvel::talvo::library {
 
@@ -21,6 +23,26 @@ notifier_internals::~notifier_internals() {
 
 namespace {
 
+// A small request's answer often comes within tens of microseconds: waiting that long on a
+// spare processor saves the sleep and wake-up of a hand-off, which cost more here than the
+// work itself.
+constexpr auto spin_limit = std::chrono::microseconds(50);
+
+// Spins with the processor's pause hint until `counter` leaves `seen` (true) or the limit
+// passes (false); reads the clock only every few rounds, as that costs more than a pause.
+bool spin_while_unchanged(const std::atomic<unsigned>& counter, unsigned seen) {
+    const auto deadline = std::chrono::steady_clock::now() + spin_limit;
+    for (;;) {
+        for (int round = 0; round < 64; ++round) {
+            if (counter.load(std::memory_order_relaxed) != seen)
+                return true;
+            __builtin_ia32_pause();
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+    }
+}
+
 // Constant-initialised with a trivial destructor: usable from any static constructor or
 // destructor of the process.
 constinit std::mutex wait_any_mutex;
@@ -38,6 +60,7 @@ void notifier::notify() {
         throw std::logic_error(
             "Attempting to call notify on a notifier that has its notification pipe closed.");
     }
+    ++internals_->wake_ups;
     // The owner changed the waiters' state under its lock before this: a waiter that counted
     // itself after that sees the state in its predicate, one that counted itself before is
     // seen here (both sequentially consistent), so skipping while none sleeps loses no wake-up.
@@ -53,6 +76,7 @@ void notifier::close() {
     std::lock_guard wait_any_lock(get_wait_any_mutex());
     std::lock_guard own_lock(internals_->mutex);
     internals_->closed = true;
+    ++internals_->wake_ups;
     wake_wait_any();
     internals_->condition.notify_all();
 }
@@ -66,9 +90,15 @@ void notifier::wait(const std::function<bool()>& predicate) const {
         return;
     if (!predicate)
         throw std::bad_function_call();
-    // No polling first: on a loaded machine a thread that spins or yields keeps the processor
-    // from the very thread it waits for, and on any machine it doubles the processor time of a
-    // request; a sleeping thread is woken promptly.
+    // Read before the predicate: a notify that the predicate missed has bumped it since.
+    const unsigned seen = internals_->wake_ups;
+    {
+        const std::lock_guard own_lock(internals_->mutex);
+        if (internals_->closed || predicate())
+            return;
+    }
+    if (has_spare_processor() && spin_while_unchanged(internals_->wake_ups, seen))
+        return;
     std::unique_lock own_lock(internals_->mutex);
     ++internals_->sleepers;
     if (!internals_->closed && !predicate())

@@ -30,6 +30,8 @@ public:
     // Guards the condition variable; taken to set the closed flag and to go to sleep.
     std::mutex mutex;
     std::atomic<bool> closed{false};
+    // Bumped by every notify and close: a waiter spinning before it sleeps watches this alone.
+    std::atomic<unsigned> wake_ups{0};
     // The threads between deciding to sleep and waking up; notify skips everything while none.
     std::atomic<int> sleepers{0};
     // Extra condition variables woken with this notifier's own, for waits on several notifiers
@@ -56,8 +58,8 @@ public:
     void close();
     bool is_closed() const;
     // Returns at once when closed (without calling the predicate) or when the predicate holds;
-    // otherwise blocks until the next wake-up, which may be spurious. The predicate runs under
-    // the notifier's mutex, so it must not call this notifier.
+    // otherwise waits for the next wake-up, which may be spurious: briefly spinning, then
+    // asleep. The predicate runs under the notifier's mutex, so it must not call this notifier.
     void wait(const std::function<bool()>& predicate) const;
 
 private:

@@ -144,8 +144,8 @@ TYPED_TEST(WorkDispatcherScenarioTest, ARefusedEnqueueOrFinishFailsItsCommandsAn
                 const auto& device = scene.devices.front();
                 const request failing({{device, 2}});
                 int behind_runs = 0;
-                // With its clFinish refused by the layer the write may still be running: its
-                // bytes stay here until the next graph's finish has drained the queue.
+                // With its clFinish refused by the layer the write may still be running; it is
+                // reported failed only once it has ended, so its bytes may go with the failure.
                 const auto write = scene.write(failing.steps[0]);
                 device->submit_dag(chain({write, counting_step(failing.steps[0], behind_runs)}));
                 failing.wait();

@@ -11,11 +11,17 @@
 
 #include "child_checks.h"
 #include "devices/opencl_device.h"
+#include "opencl/opencl_1_0/context.h"
 #include "opencl/opencl_1_0/device_discovery.h"
+#include "opencl/opencl_1_1/context.h"
 #include "opencl/opencl_1_1/device_discovery.h"
+#include "opencl/opencl_1_2/context.h"
 #include "opencl/opencl_1_2/device_discovery.h"
+#include "opencl/opencl_2_0/context.h"
 #include "opencl/opencl_2_0/device_discovery.h"
+#include "opencl/opencl_2_1/context.h"
 #include "opencl/opencl_2_1/device_discovery.h"
+#include "opencl/opencl_2_2/context.h"
 #include "opencl/opencl_2_2/device_discovery.h"
 #include "opencl_layer_child.h"
 

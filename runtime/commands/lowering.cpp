@@ -22,15 +22,22 @@
 
 namespace norvel::talvo::library::device_ir {
 
-#define NORVEL_TALVO_LOWERING(version)                                             \
-    namespace opencl_##version {                                                   \
-        command_dag lower_to_device_commands(const physical_dag& graph,            \
-                                             const sequence_callback& callback) {  \
-            const sequence_callback submission = callback;                         \
-            const command_generator<device_command> generator =                    \
-                generate_device_command_sequence<quarn::opencl_##version::traits>; \
-            return expand_dag<device_command>(graph, generator, submission);       \
-        }                                                                          \
+template <typename Traits>
+command_dag lower_to_device_commands(const physical_dag& graph, const sequence_callback& callback) {
+    const sequence_callback submission = callback;
+    const command_generator<device_command> generator = generate_device_command_sequence<Traits>;
+    return expand_dag<device_command>(graph, generator, submission);
+}
+
+#define NORVEL_TALVO_LOWERING(version)                                                             \
+    template command_dag lower_to_device_commands<quarn::opencl_##version::traits>(                \
+        const physical_dag&, const sequence_callback&);                                            \
+    namespace opencl_##version {                                                                   \
+        command_dag lower_to_device_commands(const physical_dag& graph,                            \
+                                             const sequence_callback& callback) {                  \
+            return device_ir::lower_to_device_commands<quarn::opencl_##version::traits>(graph,     \
+                                                                                        callback); \
+        }                                                                                          \
     }
 NORVEL_QUARN_FOR_EACH_VERSION(NORVEL_TALVO_LOWERING)
 #undef NORVEL_TALVO_LOWERING

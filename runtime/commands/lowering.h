@@ -14,7 +14,11 @@ namespace norvel::talvo::library::device_ir {
 
 using sequence_callback = command_sequence_callback<device_command>;
 
-// opencl_<version>::lower_to_device_commands for every version (opencl/versions.h).
+// The lowering of the version of the traits, instantiated for every version in lowering.cpp,
+// and under the name opencl_<version>::lower_to_device_commands of each (opencl/versions.h).
+template <typename Traits>
+command_dag lower_to_device_commands(const physical_dag& graph, const sequence_callback& callback);
+
 #define NORVEL_TALVO_LOWERING(version)                                           \
     namespace opencl_##version {                                                 \
         command_dag lower_to_device_commands(const physical_dag& graph,          \

@@ -11,6 +11,12 @@
 
 #include "child_checks.h"
 #include "devices/opencl_device.h"
+#include "opencl/opencl_1_0/context.h"
+#include "opencl/opencl_1_1/context.h"
+#include "opencl/opencl_1_2/context.h"
+#include "opencl/opencl_2_0/context.h"
+#include "opencl/opencl_2_1/context.h"
+#include "opencl/opencl_2_2/context.h"
 #include "opencl_layer_child.h"
 #include "opencl_versions.h"
 

@@ -21,9 +21,15 @@
 #include "devices/opencl_device_work_dispatcher.h"
 #include "objects/library_memory.h"
 #include "opencl/opencl_1_0/buffer_commands.h"
+#include "opencl/opencl_1_0/version_functions.h"
 #include "opencl/opencl_1_1/buffer_commands.h"
+#include "opencl/opencl_1_1/version_functions.h"
 #include "opencl/opencl_1_2/buffer_commands.h"
+#include "opencl/opencl_1_2/version_functions.h"
 #include "opencl/opencl_2_0/buffer_commands.h"
+#include "opencl/opencl_2_0/version_functions.h"
+#include "opencl/opencl_2_1/version_functions.h"
+#include "opencl/opencl_2_2/version_functions.h"
 #include "opencl_layer_child.h"
 #include "opencl_versions.h"
 #include "scheduler/logical_kinds.h"
@@ -32,10 +38,16 @@
 
 namespace norvel::talvo::library {
 
-// The version's test descriptor and its device class.
+// The version's test descriptor, its device class and a context on one device, without
+// properties or callback.
 template <typename Traits>
 struct version_of : norvel::test::opencl_version<Traits> {
     using device = typename device_class_of<Traits>::type;
+
+    static typename Traits::context create_context(const typename Traits::device& device) {
+        return quarn::generic::version_functions<Traits>::create_context({}, {device}, nullptr,
+                                                                         nullptr);
+    }
 };
 
 // An OpenCL command for the tests: writes four bytes at the start of a buffer, noting how the

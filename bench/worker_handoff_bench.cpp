@@ -31,7 +31,7 @@ using namespace norvel::bench;
 namespace {
 
 // The write as a device command of OpenCL 1.2.
-class write_command final : public talvo::device_ir::opencl_1_2::opencl_1_2_device_command {
+class write_command final : public talvo::device_ir::opencl_device_command<cl12::traits> {
 public:
     write_command(std::shared_ptr<talvo::physical_ir::physical_operation> parent,
                   cl12::buffer& buffer, const std::uint32_t& value)

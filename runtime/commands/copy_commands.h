@@ -1,7 +1,6 @@
 // The three buffer copies of every OpenCL version, written once: device to host (a read),
 // host to device (a write) and within one device. Each checks its operands when it runs,
-// turns element positions into bytes and enqueues one non-blocking OpenCL command. Each version
-// namespace names its instances.
+// turns element positions into bytes and enqueues one non-blocking OpenCL command.
 #pragma once
 
 #include <cstdint>
@@ -18,18 +17,6 @@
 #include "objects/device_memory.h"
 #include "objects/host_memory.h"
 #include "opencl/generic/buffer_commands.h"
-#include "opencl/opencl_1_0/buffer_commands.h"
-#include "opencl/opencl_1_0/memory_object.h"
-#include "opencl/opencl_1_1/buffer_commands.h"
-#include "opencl/opencl_1_1/memory_object.h"
-#include "opencl/opencl_1_2/buffer_commands.h"
-#include "opencl/opencl_1_2/memory_object.h"
-#include "opencl/opencl_2_0/buffer_commands.h"
-#include "opencl/opencl_2_0/memory_object.h"
-#include "opencl/opencl_2_1/buffer_commands.h"
-#include "opencl/opencl_2_1/memory_object.h"
-#include "opencl/opencl_2_2/buffer_commands.h"
-#include "opencl/opencl_2_2/memory_object.h"
 
 namespace norvel::talvo::library::device_ir {
 namespace generic {
@@ -185,19 +172,5 @@ private:
 };
 
 }  // namespace generic
-
-#define NORVEL_TALVO_COPY_COMMANDS(version)                                                        \
-    namespace opencl_##version {                                                                   \
-        using copy_device_to_host = generic::copy_device_to_host<quarn::opencl_##version::traits>; \
-        using copy_host_to_device = generic::copy_host_to_device<quarn::opencl_##version::traits>; \
-        using copy_same_device = generic::copy_same_device<quarn::opencl_##version::traits>;       \
-    }
-NORVEL_TALVO_COPY_COMMANDS(1_0)
-NORVEL_TALVO_COPY_COMMANDS(1_1)
-NORVEL_TALVO_COPY_COMMANDS(1_2)
-NORVEL_TALVO_COPY_COMMANDS(2_0)
-NORVEL_TALVO_COPY_COMMANDS(2_1)
-NORVEL_TALVO_COPY_COMMANDS(2_2)
-#undef NORVEL_TALVO_COPY_COMMANDS
 
 }  // namespace norvel::talvo::library::device_ir

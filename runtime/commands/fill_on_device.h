@@ -1,7 +1,6 @@
 // The device fill of OpenCL 1.2 and later, written once: one OpenCL buffer fill of a run of
 // elements with one value, put into the device's byte order when it runs. OpenCL 1.0 and 1.1
-// fill through staging host memory instead (the lowering). Each version namespace names its
-// instance.
+// fill through staging host memory instead (the lowering).
 #pragma once
 
 #include <cstddef>
@@ -20,14 +19,6 @@
 #include "objects/data_types.h"
 #include "objects/device_memory.h"
 #include "opencl/generic/buffer_commands.h"
-#include "opencl/opencl_1_2/buffer_commands.h"
-#include "opencl/opencl_1_2/memory_object.h"
-#include "opencl/opencl_2_0/buffer_commands.h"
-#include "opencl/opencl_2_0/memory_object.h"
-#include "opencl/opencl_2_1/buffer_commands.h"
-#include "opencl/opencl_2_1/memory_object.h"
-#include "opencl/opencl_2_2/buffer_commands.h"
-#include "opencl/opencl_2_2/memory_object.h"
 
 namespace norvel::talvo::library::device_ir {
 namespace generic {
@@ -89,15 +80,5 @@ private:
 };
 
 }  // namespace generic
-
-#define NORVEL_TALVO_FILL_COMMAND(version)                                               \
-    namespace opencl_##version {                                                         \
-        using fill_on_device = generic::fill_on_device<quarn::opencl_##version::traits>; \
-    }
-NORVEL_TALVO_FILL_COMMAND(1_2)
-NORVEL_TALVO_FILL_COMMAND(2_0)
-NORVEL_TALVO_FILL_COMMAND(2_1)
-NORVEL_TALVO_FILL_COMMAND(2_2)
-#undef NORVEL_TALVO_FILL_COMMAND
 
 }  // namespace norvel::talvo::library::device_ir

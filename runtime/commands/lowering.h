@@ -7,23 +7,24 @@
 
 #include "commands/device_command.h"
 #include "devices/device_work_dispatcher.h"
+#include "opencl/versions.h"
 #include "scheduler/dag_expansion.h"
 
 namespace norvel::talvo::library::device_ir {
 
 using sequence_callback = command_sequence_callback<device_command>;
 
+// The lowering of the version of the traits, instantiated for every version in lowering.cpp,
+// and under the name opencl_<version>::lower_to_device_commands of each (opencl/versions.h).
+template <typename Traits>
+command_dag lower_to_device_commands(const physical_dag& graph, const sequence_callback& callback);
+
 #define NORVEL_TALVO_LOWERING(version)                                           \
     namespace opencl_##version {                                                 \
         command_dag lower_to_device_commands(const physical_dag& graph,          \
                                              const sequence_callback& callback); \
     }
-NORVEL_TALVO_LOWERING(1_0)
-NORVEL_TALVO_LOWERING(1_1)
-NORVEL_TALVO_LOWERING(1_2)
-NORVEL_TALVO_LOWERING(2_0)
-NORVEL_TALVO_LOWERING(2_1)
-NORVEL_TALVO_LOWERING(2_2)
+NORVEL_QUARN_FOR_EACH_VERSION(NORVEL_TALVO_LOWERING)
 #undef NORVEL_TALVO_LOWERING
 
 }  // namespace norvel::talvo::library::device_ir

@@ -1,7 +1,6 @@
 // The kernel launch of every OpenCL version, written once: the launch is checked, every
 // argument is set on a fresh copy of the kernel (value arguments in the device's byte order),
 // and one launch is enqueued; the library kernel's own OpenCL kernel never gets an argument.
-// Each version namespace names its instance.
 #pragma once
 
 #include <array>
@@ -20,13 +19,8 @@
 #include "objects/data_types.h"
 #include "objects/kernel_argument.h"
 #include "objects/kernel_argument_capture.h"
+#include "opencl/generic/kernel.h"
 #include "opencl/generic/kernel_launches.h"
-#include "opencl/opencl_1_0/kernel_launches.h"
-#include "opencl/opencl_1_1/kernel_launches.h"
-#include "opencl/opencl_1_2/kernel_launches.h"
-#include "opencl/opencl_2_0/kernel_launches.h"
-#include "opencl/opencl_2_1/kernel_launches.h"
-#include "opencl/opencl_2_2/kernel_launches.h"
 
 namespace norvel::talvo::library::device_ir {
 namespace generic {
@@ -67,13 +61,14 @@ public:
                                       _qv_cl_event* const* wait_list) override {
         if constexpr (Traits::index == quarn::generic::v1_0) {
             if (global_offset_ != launch_triple{0, 0, 0})
-                throw std::logic_error("OpenCL 1.0 supports an offset of (0,0,0) only.");
+                throw std::logic_error(std::string("OpenCL ") + Traits::number +
+                                       " supports an offset of (0,0,0) only.");
         }
         if (work_dim_ < 1 || work_dim_ > 3)
             throw std::logic_error("Work dimension must be 1, 2, or 3.");
         const auto* kernel = dynamic_cast<const version_kernel*>(kernel_.get());
         if (kernel == nullptr)
-            throw std::logic_error(std::string("Expected OpenCL ") + dotted_version() + " kernel.");
+            throw std::logic_error(std::string("Expected OpenCL ") + Traits::number + " kernel.");
         typename Traits::kernel launch_kernel = kernel->clone_kernel();
         if (!argument_capture_.get_library_memory().empty())
             throw std::logic_error(
@@ -97,11 +92,6 @@ private:
           global_offset_(global_offset),
           global_size_(global_size),
           local_size_(local_size) {}
-
-    static const char* dotted_version() {
-        constexpr const char* names[] = {"1.0", "1.1", "1.2", "2.0", "2.1", "2.2"};
-        return names[Traits::index];
-    }
 
     static quarn::generic::work_size sizes(const launch_triple& values) {
         return {values[0], values[1], values[2]};
@@ -155,17 +145,5 @@ private:
 };
 
 }  // namespace generic
-
-#define NORVEL_TALVO_LAUNCH_COMMAND(version)                                               \
-    namespace opencl_##version {                                                           \
-        using nd_range_kernel = generic::nd_range_kernel<quarn::opencl_##version::traits>; \
-    }
-NORVEL_TALVO_LAUNCH_COMMAND(1_0)
-NORVEL_TALVO_LAUNCH_COMMAND(1_1)
-NORVEL_TALVO_LAUNCH_COMMAND(1_2)
-NORVEL_TALVO_LAUNCH_COMMAND(2_0)
-NORVEL_TALVO_LAUNCH_COMMAND(2_1)
-NORVEL_TALVO_LAUNCH_COMMAND(2_2)
-#undef NORVEL_TALVO_LAUNCH_COMMAND
 
 }  // namespace norvel::talvo::library::device_ir

@@ -11,12 +11,10 @@
 
 namespace norvel::talvo::library::device_ir {
 
-// "opencl_1_0" .. "opencl_2_2", the namespace a command's text starts with.
+// The name of the version's namespace ("opencl_1_2"), which a command's text starts with.
 template <typename Traits>
 constexpr const char* opencl_version_name() {
-    constexpr const char* names[] = {"opencl_1_0", "opencl_1_1", "opencl_1_2",
-                                     "opencl_2_0", "opencl_2_1", "opencl_2_2"};
-    return names[Traits::index];
+    return Traits::namespace_name;
 }
 
 // The buffer of the memory's allocation; an allocation made by a device of another version

@@ -1,6 +1,6 @@
 // The base of every OpenCL command of one OpenCL version (copies, fills, kernel launches):
 // execute enqueues it on the device's host queue and hands back its event. Written once over
-// the binding's traits; each version namespace names its instance.
+// the binding's traits.
 #pragma once
 
 #include "commands/device_command.h"
@@ -32,24 +32,5 @@ protected:
         return event;
     }
 };
-
-namespace opencl_1_0 {
-using opencl_1_0_device_command = opencl_device_command<quarn::opencl_1_0::traits>;
-}
-namespace opencl_1_1 {
-using opencl_1_1_device_command = opencl_device_command<quarn::opencl_1_1::traits>;
-}
-namespace opencl_1_2 {
-using opencl_1_2_device_command = opencl_device_command<quarn::opencl_1_2::traits>;
-}
-namespace opencl_2_0 {
-using opencl_2_0_device_command = opencl_device_command<quarn::opencl_2_0::traits>;
-}
-namespace opencl_2_1 {
-using opencl_2_1_device_command = opencl_device_command<quarn::opencl_2_1::traits>;
-}
-namespace opencl_2_2 {
-using opencl_2_2_device_command = opencl_device_command<quarn::opencl_2_2::traits>;
-}
 
 }  // namespace norvel::talvo::library::device_ir

@@ -5,9 +5,6 @@
 #include <memory>
 
 #include "opencl/generic/version.h"
-#include "opencl/opencl_2_0/host_and_device_queues.h"
-#include "opencl/opencl_2_1/host_and_device_queues.h"
-#include "opencl/opencl_2_2/host_and_device_queues.h"
 
 namespace norvel::talvo::library {
 

@@ -3,16 +3,10 @@
 // the command queue, OpenCL 2.x its host command queue.
 #pragma once
 
+#include <utility>
+
+#include "opencl/generic/context.h"
 #include "opencl/generic/version.h"
-#include "opencl/opencl_1_0/context.h"
-#include "opencl/opencl_1_1/context.h"
-#include "opencl/opencl_1_2/context.h"
-#include "opencl/opencl_2_0/context.h"
-#include "opencl/opencl_2_0/host_and_device_queues.h"
-#include "opencl/opencl_2_1/context.h"
-#include "opencl/opencl_2_1/host_and_device_queues.h"
-#include "opencl/opencl_2_2/context.h"
-#include "opencl/opencl_2_2/host_and_device_queues.h"
 
 namespace norvel::talvo::library {
 

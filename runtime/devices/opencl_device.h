@@ -1,31 +1,17 @@
-// The device objects of the six OpenCL versions, written once over the binding's traits. Each
+// The device objects of every OpenCL version, written once over the binding's traits. Each
 // owns a copy of its binding device and, once initialised, its context; the dispatcher that
 // runs its work is owned by library_device. Dispatch tells the versions apart by their classes.
+// Only the traits are named here: opencl_device.cpp includes each version's classes.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "devices/default_device_queue.h"
 #include "devices/library_device.h"
-#include "devices/opencl_buffer_allocation.h"
-#include "objects/byte_size.h"
-#include "opencl/generic/opencl_constants.h"
-#include "opencl/opencl_1_0/context.h"
-#include "opencl/opencl_1_0/memory_factories.h"
-#include "opencl/opencl_1_1/context.h"
-#include "opencl/opencl_1_1/memory_factories.h"
-#include "opencl/opencl_1_2/context.h"
-#include "opencl/opencl_1_2/memory_factories.h"
-#include "opencl/opencl_2_0/context.h"
-#include "opencl/opencl_2_0/memory_factories.h"
-#include "opencl/opencl_2_1/context.h"
-#include "opencl/opencl_2_1/memory_factories.h"
-#include "opencl/opencl_2_2/context.h"
-#include "opencl/opencl_2_2/memory_factories.h"
+#include "opencl/version_traits.h"
 #include "properties/device_tree.h"
 
 namespace norvel::talvo::library {
@@ -41,9 +27,11 @@ public:
     using binding_device = typename Traits::device;
     using context_type = typename Traits::context;
 
-    // Keeps a copy of the device; no other OpenCL call, nothing logged.
-    explicit opencl_version_device(const binding_device& device)
-        : device_(std::make_unique<binding_device>(device)) {}
+    // Keeps a copy of the device; no other OpenCL call, nothing logged. These two and the
+    // members that reach the context are defined in opencl_device_lifecycle_impl.h, where the
+    // version's classes are complete.
+    explicit opencl_version_device(const binding_device& device);
+    ~opencl_version_device() override;
 
     // The device tree of the version, its values read now from the binding device.
     std::shared_ptr<property_base> get_property(const property_path& path) override {
@@ -53,10 +41,11 @@ public:
         return device_tree_child_names(Traits::index, path);
     }
 
-    // Defined in opencl_device_lifecycle_impl.h.
     void initialize() override;
     void shutdown() override;
     std::shared_ptr<library_program> get_builtin_program() const override;
+    std::unique_ptr<device_memory_allocation> memory_allocate_typed(std::uint64_t type,
+                                                                    std::uint64_t count) override;
 
     // Defined in opencl_device_ir_impl.h.
     bool check_device_ir_support(const std::shared_ptr<ir_header>& header, std::uint64_t ir_type,
@@ -74,16 +63,6 @@ public:
         return device_friendly_text(Traits::index, device_->name());
     }
 
-    std::unique_ptr<device_memory_allocation> memory_allocate_typed(std::uint64_t type,
-                                                                    std::uint64_t count) override {
-        const std::uint64_t size = byte_size(type, count);
-        if (context_ == nullptr)
-            throw std::logic_error(
-                "Attempting to allocate device memory on a device that was not initialized.");
-        auto buffer = context_->create_buffer(quarn::generic::cl::mem_read_write, size, nullptr);
-        return std::make_unique<opencl_buffer_allocation<typename Traits::buffer>>(
-            shared_from_this(), type, count, std::move(buffer));
-    }
     void memory_free(std::unique_ptr<device_memory_allocation>) noexcept override {}
 
     const binding_device& device_wrapper() const noexcept { return *device_; }
@@ -100,28 +79,16 @@ protected:
     bool little_endian_ = false;
 };
 
-// Instantiated once, in opencl_device.cpp.
-extern template class opencl_version_device<quarn::opencl_1_0::traits>;
-extern template class opencl_version_device<quarn::opencl_1_1::traits>;
-extern template class opencl_version_device<quarn::opencl_1_2::traits>;
-extern template class opencl_version_device<quarn::opencl_2_0::traits>;
-extern template class opencl_version_device<quarn::opencl_2_1::traits>;
-extern template class opencl_version_device<quarn::opencl_2_2::traits>;
-
+// Instantiated once, in opencl_device.cpp; each version's own class, opencl_<version>_device,
+// is final.
 #define NORVEL_TALVO_OPENCL_DEVICE(version)                                                  \
+    extern template class opencl_version_device<quarn::opencl_##version::traits>;            \
     class opencl_##version##_device final                                                    \
         : public opencl_version_device<quarn::opencl_##version::traits> {                    \
     public:                                                                                  \
         using opencl_version_device<quarn::opencl_##version::traits>::opencl_version_device; \
     };
-
-NORVEL_TALVO_OPENCL_DEVICE(1_0)
-NORVEL_TALVO_OPENCL_DEVICE(1_1)
-NORVEL_TALVO_OPENCL_DEVICE(1_2)
-NORVEL_TALVO_OPENCL_DEVICE(2_0)
-NORVEL_TALVO_OPENCL_DEVICE(2_1)
-NORVEL_TALVO_OPENCL_DEVICE(2_2)
-
+NORVEL_QUARN_FOR_EACH_VERSION(NORVEL_TALVO_OPENCL_DEVICE)
 #undef NORVEL_TALVO_OPENCL_DEVICE
 
 }  // namespace norvel::talvo::library

@@ -1,6 +1,7 @@
 // Device IR support and loading of the device classes, written once over the binding's
 // traits: which IR type codes and headers each version takes, how the program is made from the
-// IR, the specialization constants of 2.2 and the build. Included by opencl_device.cpp only.
+// IR, the specialization constants (from 2.2 on) and the build. Included by opencl_device.cpp
+// only.
 //
 // IR type codes: 1 to 5 program source, 6 SPIR 1.2, 7 SPIR 2.0, 8 SPIR-V, 9 device binary.
 #pragma once
@@ -13,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "devices/binding_functions.h"
 #include "devices/library_program.h"
 #include "devices/opencl_device.h"
 #include "devices/opencl_program.h"
 #include "objects/data_types.h"
 #include "objects/ir_header.h"
 #include "opencl/generic/version.h"
+#include "opencl/generic/version_functions.h"
 
 namespace norvel::talvo::library {
 
@@ -38,7 +39,7 @@ namespace ir_loading {
 template <typename Traits>
 void check_header(const std::shared_ptr<ir_header>& header, std::uint64_t code) {
     const bool empty = dynamic_cast<const empty_ir_header*>(header.get()) != nullptr;
-    if constexpr (Traits::index == quarn::generic::v2_2) {
+    if constexpr (Traits::index >= quarn::generic::v2_2) {
         const bool constants =
             dynamic_cast<const spirv_specialization_constant_array*>(header.get()) != nullptr;
         if (!empty && !constants)
@@ -52,8 +53,8 @@ void check_header(const std::shared_ptr<ir_header>& header, std::uint64_t code) 
     }
 }
 
-// The last source code each version takes: 1.0 only code 1, each later version one more, 2.1
-// and 2.2 all five.
+// The last source code each version takes: 1.0 only code 1, each later version one more, from
+// 2.1 on all five.
 template <typename Traits>
 constexpr std::uint64_t last_source_code() {
     return std::min<std::uint64_t>(ir_code::source + Traits::index, ir_code::last_source);
@@ -64,7 +65,7 @@ constexpr std::uint64_t last_source_code() {
 // for SPIR-V on 1.2 and 2.0.
 template <typename Traits>
 bool supported(const typename Traits::device& device, std::uint64_t code) {
-    using functions = binding_functions<Traits>;
+    using functions = quarn::generic::version_functions<Traits>;
     const bool source = code >= ir_code::source && code <= last_source_code<Traits>();
     if constexpr (Traits::index <= quarn::generic::v1_1) {
         return source || code == ir_code::device_binary;
@@ -118,16 +119,17 @@ typename Traits::program make_program(typename Traits::context& context,
             if constexpr (Traits::index >= quarn::generic::v2_1)
                 return context.create_program_from_il(ir);
             else
-                return binding_functions<Traits>::create_program_with_il(context, ir.data(),
-                                                                         ir.size());
+                return quarn::generic::version_functions<Traits>::create_program_with_il(
+                    context, ir.data(), ir.size());
         }
     }
     return program_from_source<Traits>(context, ir);
 }
 
 // In the array's order; a boolean's four bytes become one byte, 0 or 1.
-inline void apply_specialization_constants(quarn::opencl_2_2::program& program,
-                                           const spirv_specialization_constant_array& constants) {
+template <typename Traits>
+void apply_specialization_constants(typename Traits::program& program,
+                                    const spirv_specialization_constant_array& constants) {
     constexpr std::uint64_t largest_id = 0xFFFFFFFFu;
     constexpr std::uint64_t boolean = 2;
     for (std::uint64_t index = 0; index < constants.size(); ++index) {
@@ -187,11 +189,11 @@ build_result opencl_version_device<Traits>::load_device_ir(const std::shared_ptr
         throw std::logic_error(
             "Attempting to load device IR on a device that was not initialized.");
     auto program = ir_loading::make_program<Traits>(*context_, *device_, ir_type, ir);
-    if constexpr (Traits::index == quarn::generic::v2_2) {
+    if constexpr (Traits::index >= quarn::generic::v2_2) {
         const auto* constants =
             dynamic_cast<const spirv_specialization_constant_array*>(header.get());
         if (constants != nullptr && ir_type == ir_code::spirv)
-            ir_loading::apply_specialization_constants(program, *constants);
+            ir_loading::apply_specialization_constants<Traits>(program, *constants);
     }
     return ir_loading::build_loaded_program<Traits>(shared_from_this(), program, *device_, options,
                                                     user_label);

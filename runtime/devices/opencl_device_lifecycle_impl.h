@@ -1,49 +1,62 @@
-// Initialisation and shutdown of the device classes and the context error callback, written
-// once over the binding's traits. Included by opencl_device.cpp only.
+// Making, initialisation, memory allocation and shutdown of the device classes and the context
+// error callback, written once over the binding's traits. Included by opencl_device.cpp only.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "devices/binding_functions.h"
 #include "devices/library_program.h"
+#include "devices/opencl_buffer_allocation.h"
 #include "devices/opencl_device.h"
 #include "devices/opencl_device_work_dispatcher.h"
 #include "devices/opencl_program.h"
+#include "objects/byte_size.h"
 #include "objects/logger.h"
+#include "opencl/generic/opencl_constants.h"
 #include "opencl/generic/version.h"
+#include "opencl/generic/version_functions.h"
 
 namespace norvel::talvo::library {
 
 namespace device_lifecycle {
 
-struct version_messages {
-    const char* begin;
-    const char* detection;  // none before 1.2
-    const char* completion;
-    const char* shutdown;
+// A log format with the version's number inside, made when compiling: logging it can fail in
+// no way of its own.
+struct version_line {
+    char text[96]{};
 };
 
-// By version index, 1.0 first.
-inline constexpr std::array<version_messages, 6> messages{{
-    {"Begin initialization of OpenCL 1.0 device {} named: {}", nullptr,
-     "Completed initialization of OpenCL 1.0 device named: {}", "Destroying OpenCL 1.0 device {}"},
-    {"Begin initialization of OpenCL 1.1 device {} named: {}", nullptr,
-     "Completed initialization of OpenCL 1.1 device named: {}", "Destroying OpenCL 1.1 device {}"},
-    {"Begin initialization of OpenCL 1.2 device {} named: {}", "Detected {} builtin kernels.",
-     "Completed initialization of OpenCL 1.2 device named: {}", "Destroying OpenCL 1.2 device {}"},
-    {"Begin initialization of OpenCL 2.0 device {} named: {}",
-     "Detected {} builtin kernels. Creating a program that contains them.",
-     "Completed initialization of OpenCL 2.0 device named: {}", "Destroying OpenCL 2.0 device {}"},
-    {"Begin initialization of OpenCL 2.1 device {} named: {}", "Detected {} builtin kernels.",
-     "Completed initialization of OpenCL 2.1 device named: {}", "Destroying OpenCL 2.1 device {}"},
-    {"Begin initialization of OpenCL 2.2 device {} named: {}", "Detected {} builtin kernels.",
-     "Completed initialization of OpenCL 2.2 device named: {}", "Destroying OpenCL 2.2 device {}"},
-}};
+consteval version_line with_number(const char* before, const char* number, const char* after) {
+    version_line line;
+    std::size_t length = 0;
+    for (const char* part : {before, number, after}) {
+        for (; *part != '\0'; ++part) {
+            if (length + 1 == std::size(line.text))
+                throw std::length_error("a version line longer than its buffer");
+            line.text[length++] = *part;
+        }
+    }
+    return line;
+}
+
+template <typename Traits>
+struct version_messages {
+    static constexpr version_line begin =
+        with_number("Begin initialization of OpenCL ", Traits::number, " device {} named: {}");
+    static constexpr version_line completion =
+        with_number("Completed initialization of OpenCL ", Traits::number, " device named: {}");
+    static constexpr version_line shutdown =
+        with_number("Destroying OpenCL ", Traits::number, " device {}");
+    // Only 2.0 says what it does with the kernels.
+    static constexpr const char* detection =
+        Traits::index == quarn::generic::v2_0
+            ? "Detected {} builtin kernels. Creating a program that contains them."
+            : "Detected {} builtin kernels.";
+};
 
 inline constexpr const char* builtin_label = "Builtin Kernels";
 
@@ -81,11 +94,12 @@ void opencl_version_device<Traits>::initialize() {
     if (has_dispatcher())
         throw std::logic_error(
             "Attempting to set a dispatcher on a library device that already has one set.");
-    const device_lifecycle::version_messages& text = device_lifecycle::messages[Traits::index];
-    log_info(text.begin, static_cast<const void*>(this), device_->name().c_str());
+    using text = device_lifecycle::version_messages<Traits>;
+    log_info(text::begin.text, static_cast<const void*>(this), device_->name().c_str());
 
-    context_ = std::make_unique<context_type>(binding_functions<Traits>::create_context(
-        {*device_}, &device_lifecycle::context_error_callback<Traits>, this));
+    context_ =
+        std::make_unique<context_type>(quarn::generic::version_functions<Traits>::create_context(
+            {}, {*device_}, &device_lifecycle::context_error_callback<Traits>, this));
 
     const std::shared_ptr<library_device> self = shared_from_this();
     if constexpr (Traits::index <= quarn::generic::v1_1) {
@@ -93,7 +107,7 @@ void opencl_version_device<Traits>::initialize() {
             std::make_shared<empty_program>(true, self, device_lifecycle::builtin_label);
     } else {
         const std::vector<std::string> names = device_->built_in_kernels();
-        log_info(text.detection, static_cast<std::uint64_t>(names.size()));
+        log_info(text::detection, static_cast<std::uint64_t>(names.size()));
         if (names.empty()) {
             builtin_program_ =
                 std::make_shared<empty_program>(true, self, device_lifecycle::builtin_label);
@@ -118,12 +132,32 @@ void opencl_version_device<Traits>::initialize() {
     set_dispatcher(std::move(dispatcher));
     get_dispatcher().start();
 
-    log_info(text.completion, device_->name().c_str());
+    log_info(text::completion.text, device_->name().c_str());
+}
+
+template <typename Traits>
+opencl_version_device<Traits>::opencl_version_device(const binding_device& device)
+    : device_(std::make_unique<binding_device>(device)) {}
+
+template <typename Traits>
+opencl_version_device<Traits>::~opencl_version_device() = default;
+
+template <typename Traits>
+std::unique_ptr<device_memory_allocation> opencl_version_device<Traits>::memory_allocate_typed(
+    std::uint64_t type, std::uint64_t count) {
+    const std::uint64_t size = byte_size(type, count);
+    if (context_ == nullptr)
+        throw std::logic_error(
+            "Attempting to allocate device memory on a device that was not initialized.");
+    auto buffer = context_->create_buffer(quarn::generic::cl::mem_read_write, size, nullptr);
+    return std::make_unique<opencl_buffer_allocation<typename Traits::buffer>>(
+        shared_from_this(), type, count, std::move(buffer));
 }
 
 template <typename Traits>
 void opencl_version_device<Traits>::shutdown() {
-    log_info(device_lifecycle::messages[Traits::index].shutdown, static_cast<const void*>(this));
+    log_info(device_lifecycle::version_messages<Traits>::shutdown.text,
+             static_cast<const void*>(this));
     get_dispatcher().shutdown();
 }
 

@@ -35,6 +35,8 @@
 
 namespace norvel::talvo::library {
 
+// The members are defined in opencl_device_work_dispatcher_impl.h and instantiated once per
+// version, in opencl_device_work_dispatcher.cpp.
 template <typename Context>
 class opencl_device_work_dispatcher final : public device_work_dispatcher {
 public:
@@ -102,12 +104,5 @@ private:
     std::set<synchronization_tuple> acquire_set_;
     queue_type host_queue_;
 };
-
-extern template class opencl_device_work_dispatcher<quarn::opencl_1_0::context>;
-extern template class opencl_device_work_dispatcher<quarn::opencl_1_1::context>;
-extern template class opencl_device_work_dispatcher<quarn::opencl_1_2::context>;
-extern template class opencl_device_work_dispatcher<quarn::opencl_2_0::context>;
-extern template class opencl_device_work_dispatcher<quarn::opencl_2_1::context>;
-extern template class opencl_device_work_dispatcher<quarn::opencl_2_2::context>;
 
 }  // namespace norvel::talvo::library

@@ -1,4 +1,4 @@
-// The kernels of the six OpenCL versions, written once over the binding's traits. Each holds
+// The kernels of every OpenCL version, written once over the binding's traits. Each holds
 // the OpenCL kernel its program made for the name (only ever queried) and a copy of the
 // binding device of the program's device, for which every work-group query is made.
 #pragma once
@@ -13,12 +13,6 @@
 #include "devices/library_kernel.h"
 #include "devices/opencl_device.h"
 #include "devices/work_group_roots.h"
-#include "opencl/opencl_1_0/kernel.h"
-#include "opencl/opencl_1_1/kernel.h"
-#include "opencl/opencl_1_2/kernel.h"
-#include "opencl/opencl_2_0/kernel.h"
-#include "opencl/opencl_2_1/kernel.h"
-#include "opencl/opencl_2_2/kernel.h"
 #include "properties/kernel_global_size.h"
 #include "properties/kernel_tree.h"
 
@@ -139,12 +133,5 @@ private:
     binding_kernel kernel_;
     binding_device device_;
 };
-
-using opencl_1_0_kernel = opencl_version_kernel<quarn::opencl_1_0::traits>;
-using opencl_1_1_kernel = opencl_version_kernel<quarn::opencl_1_1::traits>;
-using opencl_1_2_kernel = opencl_version_kernel<quarn::opencl_1_2::traits>;
-using opencl_2_0_kernel = opencl_version_kernel<quarn::opencl_2_0::traits>;
-using opencl_2_1_kernel = opencl_version_kernel<quarn::opencl_2_1::traits>;
-using opencl_2_2_kernel = opencl_version_kernel<quarn::opencl_2_2::traits>;
 
 }  // namespace norvel::talvo::library

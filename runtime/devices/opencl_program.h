@@ -1,4 +1,4 @@
-// The programs of the six OpenCL versions, written once over the binding's traits. Each owns
+// The programs of every OpenCL version, written once over the binding's traits. Each owns
 // one binding program (its own reference to the OpenCL program) and makes the kernels of its
 // version.
 #pragma once
@@ -9,12 +9,6 @@
 
 #include "devices/library_program.h"
 #include "devices/opencl_kernel.h"
-#include "opencl/opencl_1_0/program.h"
-#include "opencl/opencl_1_1/program.h"
-#include "opencl/opencl_1_2/program.h"
-#include "opencl/opencl_2_0/program.h"
-#include "opencl/opencl_2_1/program.h"
-#include "opencl/opencl_2_2/program.h"
 #include "properties/program_tree.h"
 #include "properties/program_values.h"
 
@@ -57,12 +51,5 @@ public:
 private:
     std::unique_ptr<binding_program> program_;
 };
-
-using opencl_1_0_program = opencl_version_program<quarn::opencl_1_0::traits>;
-using opencl_1_1_program = opencl_version_program<quarn::opencl_1_1::traits>;
-using opencl_1_2_program = opencl_version_program<quarn::opencl_1_2::traits>;
-using opencl_2_0_program = opencl_version_program<quarn::opencl_2_0::traits>;
-using opencl_2_1_program = opencl_version_program<quarn::opencl_2_1::traits>;
-using opencl_2_2_program = opencl_version_program<quarn::opencl_2_2::traits>;
 
 }  // namespace norvel::talvo::library

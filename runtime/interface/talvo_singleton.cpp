@@ -1,4 +1,4 @@
-// Start-up and shutdown of the runtime: device discovery over the six OpenCL versions, the
+// Start-up and shutdown of the runtime: device discovery over every OpenCL version, the
 // device objects and their initialisation, the scheduler; at exit the leak report and the
 // shutdown of every device.
 #include "interface/talvo_singleton.h"
@@ -22,20 +22,17 @@
 #include "opencl/opencl_2_0/device_discovery.h"
 #include "opencl/opencl_2_1/device_discovery.h"
 #include "opencl/opencl_2_2/device_discovery.h"
+#include "opencl/versions.h"
 #include "scheduler/ultra_naive_scheduler.h"
 
 namespace norvel::talvo::library {
 
 namespace {
 
-// By version, 1.0 first.
-using device_classes = std::tuple<opencl_1_0_device, opencl_1_1_device, opencl_1_2_device,
-                                  opencl_2_0_device, opencl_2_1_device, opencl_2_2_device>;
-constexpr const char* detection_lines[] = {
-    "Detected {} OpenCL 1.0 devices.", "Detected {} OpenCL 1.1 devices.",
-    "Detected {} OpenCL 1.2 devices.", "Detected {} OpenCL 2.0 devices.",
-    "Detected {} OpenCL 2.1 devices.", "Detected {} OpenCL 2.2 devices.",
-};
+// By version, oldest first.
+#define NORVEL_TALVO_DEVICE_CLASS(version) opencl_##version##_device
+using device_classes = std::tuple<NORVEL_QUARN_VERSION_LIST(NORVEL_TALVO_DEVICE_CLASS)>;
+#undef NORVEL_TALVO_DEVICE_CLASS
 
 std::string plaid_banner() {
     const std::string dashes(59, '-');
@@ -84,14 +81,14 @@ void talvo_singleton::initialize() {
     if (std::getenv("TALVO_LUDICROUS_SPEED_GO") != nullptr)
         log_info("{}", plaid_banner().c_str());
 
-    // A braced list runs its calls in order: every version is asked before any device is made.
-    const std::tuple found{
-        quarn::opencl_1_0::get_all_devices(), quarn::opencl_1_1::get_all_devices(),
-        quarn::opencl_1_2::get_all_devices(), quarn::opencl_2_0::get_all_devices(),
-        quarn::opencl_2_1::get_all_devices(), quarn::opencl_2_2::get_all_devices(),
-    };
+        // A braced list runs its calls in order: every version is asked before any device is made.
+#define NORVEL_TALVO_FIND_DEVICES(version) quarn::opencl_##version::get_all_devices()
+    const std::tuple found{NORVEL_QUARN_VERSION_LIST(NORVEL_TALVO_FIND_DEVICES)};
+#undef NORVEL_TALVO_FIND_DEVICES
     [&]<std::size_t... version>(std::index_sequence<version...>) {
-        (log_info(detection_lines[version],
+        (log_info(("Detected {} OpenCL " + std::string(quarn::generic::version_numbers[version]) +
+                   " devices.")
+                      .c_str(),
                   static_cast<std::uint64_t>(std::get<version>(found).size())),
          ...);
         const auto append = [this](const auto& binding_devices, auto* device_class) {

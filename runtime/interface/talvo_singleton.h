@@ -25,7 +25,7 @@ public:
     talvo_singleton(const talvo_singleton&) = delete;
     talvo_singleton& operator=(const talvo_singleton&) = delete;
 
-    // Fixed once start-up is done: 1.0 devices first, then 1.1, up to 2.2.
+    // Fixed once start-up is done: by OpenCL version, the oldest version's devices first.
     const std::vector<std::shared_ptr<library_device>>& devices() const noexcept {
         return devices_;
     }

@@ -1,9 +1,10 @@
-// The device trees of the six OpenCL versions: the rows of device_tree_rows.def expanded once
+// The device trees of every OpenCL version: the rows of device_tree_rows.def expanded once
 // per binding device into the readers of their values, and the lookups over them.
 #include "properties/device_tree.h"
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "opencl/opencl_2_0/device.h"
 #include "opencl/opencl_2_1/device.h"
 #include "opencl/opencl_2_2/device.h"
+#include "opencl/versions.h"
 #include "properties/device_property_makers.h"
 #include "properties/device_tree_index.h"
 #include "properties/device_tree_table.h"
@@ -124,7 +126,7 @@ std::shared_ptr<property_base> device_tree_property(device_tree_owner& owner, co
 }
 
 std::vector<std::string> device_tree_child_names(int version_index, const property_path& path) {
-    if (version_index < 0 || version_index > quarn::generic::v2_2) {
+    if (version_index < 0 || version_index >= quarn::generic::version_count) {
         return {};
     }
     const device_tree_index& index = device_tree_index_of(version_index);
@@ -133,29 +135,18 @@ std::vector<std::string> device_tree_child_names(int version_index, const proper
 }
 
 std::string device_friendly_text(int version_index, const std::string& name) {
-    static constexpr std::array<const char*, 6> prefixes{
-        "OpenCL 1.0 device named: ", "OpenCL 1.1 device named: ", "OpenCL 1.2 device named: ",
-        "OpenCL 2.0 device named: ", "OpenCL 2.1 device named: ", "OpenCL 2.2 device named: "};
-    return prefixes.at(static_cast<std::size_t>(version_index)) + name;
+    if (version_index < 0 || version_index >= quarn::generic::version_count) {
+        throw std::out_of_range("No OpenCL version has the index " + std::to_string(version_index) +
+                                ".");
+    }
+    return std::string("OpenCL ") + quarn::generic::version_numbers[version_index] +
+           " device named: " + name;
 }
 
-template std::shared_ptr<property_base> device_tree_property(device_tree_owner&,
-                                                             const quarn::opencl_1_0::device&,
-                                                             const property_path&);
-template std::shared_ptr<property_base> device_tree_property(device_tree_owner&,
-                                                             const quarn::opencl_1_1::device&,
-                                                             const property_path&);
-template std::shared_ptr<property_base> device_tree_property(device_tree_owner&,
-                                                             const quarn::opencl_1_2::device&,
-                                                             const property_path&);
-template std::shared_ptr<property_base> device_tree_property(device_tree_owner&,
-                                                             const quarn::opencl_2_0::device&,
-                                                             const property_path&);
-template std::shared_ptr<property_base> device_tree_property(device_tree_owner&,
-                                                             const quarn::opencl_2_1::device&,
-                                                             const property_path&);
-template std::shared_ptr<property_base> device_tree_property(device_tree_owner&,
-                                                             const quarn::opencl_2_2::device&,
-                                                             const property_path&);
+#define NORVEL_DEVICE_TREE_FOR(version)                           \
+    template std::shared_ptr<property_base> device_tree_property( \
+        device_tree_owner&, const quarn::opencl_##version::device&, const property_path&);
+NORVEL_QUARN_FOR_EACH_VERSION(NORVEL_DEVICE_TREE_FOR)
+#undef NORVEL_DEVICE_TREE_FOR
 
 }  // namespace norvel::talvo::library

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <stdexcept>
+#include <utility>
 
+#include "opencl/versions.h"
 #include "properties/device_tree_table.h"
 #include "properties/object_tree_rows.h"
 
@@ -35,10 +37,18 @@ const std::size_t* device_tree_index::find(const property_path& path) const {
     return &found->second;
 }
 
+namespace {
+
+template <std::size_t... Version>
+std::array<device_tree_index, sizeof...(Version)> indexes_of(std::index_sequence<Version...>) {
+    return {device_tree_index(static_cast<int>(Version))...};
+}
+
+}  // namespace
+
 const device_tree_index& device_tree_index_of(int version_index) {
-    static const std::array<device_tree_index, 6> indexes{
-        device_tree_index(0), device_tree_index(1), device_tree_index(2),
-        device_tree_index(3), device_tree_index(4), device_tree_index(5)};
+    static const auto indexes =
+        indexes_of(std::make_index_sequence<quarn::generic::version_count>{});
     return indexes.at(static_cast<std::size_t>(version_index));
 }
 

@@ -26,7 +26,8 @@ private:
     std::vector<std::vector<std::string>> children_;
 };
 
-// The index of version 0 (OpenCL 1.0) to 5 (2.2); throws std::out_of_range for another.
+// The index of a version, 0 (the oldest) to version_count - 1 (opencl/versions.h); throws
+// std::out_of_range for another.
 const device_tree_index& device_tree_index_of(int version_index);
 
 }  // namespace norvel::talvo::library

@@ -19,7 +19,7 @@ enum class device_node_presence { listed, image_member, unlisted };
 struct device_node_row {
     std::string_view path;  // "ROOT/OPENCL/CL_DEVICE_NAME"
     device_node_kind kind;
-    int first;  // version indexes, 0 for OpenCL 1.0 to 5 for 2.2, both included
+    int first;  // version indexes (opencl/versions.h), both included
     int last;
     device_node_presence presence;
 

@@ -1,4 +1,4 @@
-// The kernel trees of the six OpenCL versions: the rows of kernel_tree_rows.def expanded once
+// The kernel trees of every OpenCL version: the rows of kernel_tree_rows.def expanded once
 // per binding kernel into the readers of their values, and the lookups over them.
 #include "properties/kernel_tree.h"
 
@@ -16,6 +16,7 @@
 #include "opencl/opencl_2_0/kernel.h"
 #include "opencl/opencl_2_1/kernel.h"
 #include "opencl/opencl_2_2/kernel.h"
+#include "opencl/versions.h"
 #include "properties/kernel_attributes.h"
 #include "properties/kernel_property_makers.h"
 #include "properties/object_tree_rows.h"
@@ -121,16 +122,11 @@ std::vector<std::string> kernel_tree_child_names(int version_index, const proper
     return object_node_children(kernel_node_rows, version_index, path);
 }
 
-#define NORVEL_KERNEL_TREE_FOR(Namespace)                         \
-    template std::shared_ptr<property_base> kernel_tree_property( \
-        kernel_tree_owner&, const quarn::Namespace::kernel&,      \
-        const quarn::Namespace::kernel::device&, const property_path&);
-NORVEL_KERNEL_TREE_FOR(opencl_1_0)
-NORVEL_KERNEL_TREE_FOR(opencl_1_1)
-NORVEL_KERNEL_TREE_FOR(opencl_1_2)
-NORVEL_KERNEL_TREE_FOR(opencl_2_0)
-NORVEL_KERNEL_TREE_FOR(opencl_2_1)
-NORVEL_KERNEL_TREE_FOR(opencl_2_2)
+#define NORVEL_KERNEL_TREE_FOR(version)                             \
+    template std::shared_ptr<property_base> kernel_tree_property(   \
+        kernel_tree_owner&, const quarn::opencl_##version::kernel&, \
+        const quarn::opencl_##version::kernel::device&, const property_path&);
+NORVEL_QUARN_FOR_EACH_VERSION(NORVEL_KERNEL_TREE_FOR)
 #undef NORVEL_KERNEL_TREE_FOR
 
 }  // namespace norvel::talvo::library

@@ -12,19 +12,17 @@
 
 namespace norvel::talvo::library {
 
-// The node at the path, its value read now from the binding kernel (Kernel, one of
-// quarn::opencl_1_0::kernel ... opencl_2_2::kernel), the binding device of the kernel's program
-// (of the same version) or the owner; a new empty property for a path the version does not
-// know. A failing query passes its exception on unchanged. Instantiated for the six binding
-// kernels.
+// The node at the path, its value read now from the binding kernel (Kernel, one version's
+// binding kernel), the binding device of the kernel's program (of the same version) or the
+// owner; a new empty property for a path the version does not know. A failing query passes its
+// exception on unchanged. Instantiated for every version's binding kernel.
 template <typename Kernel>
 std::shared_ptr<property_base> kernel_tree_property(kernel_tree_owner& owner, const Kernel& kernel,
                                                     const typename Kernel::device& device,
                                                     const property_path& path);
 
 // The names of the children of the node at the path in the kernel tree of OpenCL version
-// index (0 for 1.0 ... 5 for 2.2), in the tree's order; empty for any other path. No OpenCL
-// call.
+// index (opencl/versions.h), in the tree's order; empty for any other path. No OpenCL call.
 std::vector<std::string> kernel_tree_child_names(int version_index, const property_path& path);
 
 }  // namespace norvel::talvo::library

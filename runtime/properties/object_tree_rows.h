@@ -19,7 +19,7 @@ enum class object_node_kind { value_less, number32, number64, triple, text, text
 struct object_node_row {
     std::string_view path;  // "ROOT/OPENCL/CL_KERNEL_NUM_ARGS"
     object_node_kind kind;
-    int first;  // version indexes (0 for OpenCL 1.0 to 5 for 2.2), both included
+    int first;  // version indexes (opencl/versions.h), both included
     int last;
 
     constexpr bool in_version(int index) const { return first <= index && index <= last; }

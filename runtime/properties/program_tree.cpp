@@ -1,4 +1,4 @@
-// The program trees of the empty program and of the six OpenCL versions: the rows of
+// The program trees of the empty program and of every OpenCL version: the rows of
 // program_tree_rows.def expanded once per binding program (and once for the empty program)
 // into the readers of their values, and the lookups over them.
 #include "properties/program_tree.h"
@@ -15,6 +15,7 @@
 #include "opencl/opencl_2_0/program.h"
 #include "opencl/opencl_2_1/program.h"
 #include "opencl/opencl_2_2/program.h"
+#include "opencl/versions.h"
 #include "properties/object_tree_rows.h"
 #include "properties/program_property_makers.h"
 #include "properties/program_values.h"
@@ -28,7 +29,7 @@ namespace program_classes {
 constexpr int empty = -1;
 constexpr int v1_0 = quarn::generic::v1_0;
 constexpr int v2_1 = quarn::generic::v2_1;
-constexpr int v2_2 = quarn::generic::v2_2;
+constexpr int newest = quarn::generic::newest;
 }  // namespace program_classes
 
 constexpr object_node_row program_node_rows[] = {
@@ -149,15 +150,10 @@ std::vector<std::string> empty_program_tree_child_names(const property_path& pat
     return object_node_children(program_node_rows, program_classes::empty, path);
 }
 
-#define NORVEL_PROGRAM_TREE_FOR(Namespace)                         \
+#define NORVEL_PROGRAM_TREE_FOR(version)                           \
     template std::shared_ptr<property_base> program_tree_property( \
-        program_tree_owner&, const quarn::Namespace::program&, const property_path&);
-NORVEL_PROGRAM_TREE_FOR(opencl_1_0)
-NORVEL_PROGRAM_TREE_FOR(opencl_1_1)
-NORVEL_PROGRAM_TREE_FOR(opencl_1_2)
-NORVEL_PROGRAM_TREE_FOR(opencl_2_0)
-NORVEL_PROGRAM_TREE_FOR(opencl_2_1)
-NORVEL_PROGRAM_TREE_FOR(opencl_2_2)
+        program_tree_owner&, const quarn::opencl_##version::program&, const property_path&);
+NORVEL_QUARN_FOR_EACH_VERSION(NORVEL_PROGRAM_TREE_FOR)
 #undef NORVEL_PROGRAM_TREE_FOR
 
 }  // namespace norvel::talvo::library

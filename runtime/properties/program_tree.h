@@ -14,19 +14,17 @@
 
 namespace norvel::talvo::library {
 
-// The node at the path, its value read now from the binding program (Program, one of
-// quarn::opencl_1_0::program ... opencl_2_2::program; its binary by single_device_binary) or
-// the owner; a new empty property for a
-// path the version does not know. A failing query passes its exception on unchanged.
-// Instantiated for the six binding programs.
+// The node at the path, its value read now from the binding program (Program, one version's
+// binding program; its binary by single_device_binary) or the owner; a new empty property for
+// a path the version does not know. A failing query passes its exception on unchanged.
+// Instantiated for every version's binding program.
 template <typename Program>
 std::shared_ptr<property_base> program_tree_property(program_tree_owner& owner,
                                                      const Program& program,
                                                      const property_path& path);
 
 // The names of the children of the node at the path in the program tree of OpenCL version
-// index (0 for 1.0 ... 5 for 2.2), in the tree's order; empty for any other path. No OpenCL
-// call.
+// index (opencl/versions.h), in the tree's order; empty for any other path. No OpenCL call.
 std::vector<std::string> program_tree_child_names(int version_index, const property_path& path);
 
 // The same two for a program without an OpenCL program: ROOT, USER_LABEL, KERNEL_NAMES and

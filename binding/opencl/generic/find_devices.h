@@ -12,6 +12,7 @@
 #include "common/qv_wrapper.h"
 #include "libqv.h"
 #include "libqv_argument_blocks.h"
+#include "opencl/versions.h"
 
 namespace norvel::quarn::internal {
 
@@ -107,10 +108,9 @@ inline void require_handle_of_capability(const qv::call_handle& handle, qv::capa
     qv::check_result(
         qv_find_capability_nodes(raw->device_number, capability.type, 0, nullptr, &nodes, nullptr));
     if (nodes == 0) {
-        constexpr const char* names[] = {"1.0", "1.1", "1.2", "2.0", "2.1", "2.2"};
         throw std::logic_error(
             std::string("The call handle serves a device that libqv does not serve as OpenCL ") +
-            names[capability.type - 1] +
+            version_numbers[capability.type - 1] +
             ": a call handle is only valid in the namespace of its device's OpenCL version.");
     }
 }

@@ -8,13 +8,20 @@
 #include "common/export.h"
 #include "libqv.h"
 #include "libqv_command_ids.h"
+#include "opencl/versions.h"
 
 namespace norvel::quarn::generic {
 
-// index 0 to 5: OpenCL 1.0, 1.1, 1.2, 2.0, 2.1, 2.2.
+static_assert(version_count == qv::opencl_version_count, "libqv serves other versions");
+
+// index 0 to version_count - 1, in the order of versions.h.
 template <int Index>
 struct NORVEL_QUARN_API version {
     static constexpr int index = Index;
+
+    // "1.2", and "opencl_1_2", the name of the version's namespace.
+    static constexpr const char* number = version_numbers[Index];
+    static constexpr const char* namespace_name = version_namespaces[Index];
 
     // The capability type under which libqv serves devices of this version.
     static constexpr qv::capability capability{static_cast<std::uint64_t>(Index) + 1};
@@ -29,14 +36,6 @@ struct NORVEL_QUARN_API version {
         return qv::command_id<Index>(function);
     }
 };
-
-// The versions by index, as the getter tables name them.
-inline constexpr int v1_0 = 0;
-inline constexpr int v1_1 = 1;
-inline constexpr int v1_2 = 2;
-inline constexpr int v2_0 = 3;
-inline constexpr int v2_1 = 4;
-inline constexpr int v2_2 = 5;
 
 // A member that only some versions have: from First to Last, both included.
 template <typename Traits, int First, int Last>

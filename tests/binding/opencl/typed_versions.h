@@ -10,8 +10,9 @@
 
 namespace norvel::test {
 
-using all_versions = ::testing::Types<opencl_1_0_version, opencl_1_1_version, opencl_1_2_version,
-                                      opencl_2_0_version, opencl_2_1_version, opencl_2_2_version>;
+#define NORVEL_TEST_BINDING_VERSION(version) opencl_##version##_version
+using all_versions = ::testing::Types<NORVEL_QUARN_VERSION_LIST(NORVEL_TEST_BINDING_VERSION)>;
+#undef NORVEL_TEST_BINDING_VERSION
 // Sub-devices come with OpenCL 1.2, the device and host timers with 2.1.
 using partitioning_versions = ::testing::Types<opencl_1_2_version, opencl_2_0_version,
                                                opencl_2_1_version, opencl_2_2_version>;
@@ -37,11 +38,11 @@ struct affinity_domain_of<opencl_2_2_version> {
     using type = quarn::opencl_2_2::device_affinity_domain;
 };
 
-// Names the typed cases opencl_1_0 ... opencl_2_2.
+// Names the typed cases by their version's namespace: opencl_1_0, ...
 struct version_names {
     template <typename Version>
     static std::string GetName(int) {
-        return std::string("opencl_") + Version::presented[0] + "_" + Version::presented[2];
+        return Version::traits::namespace_name;
     }
 };
 

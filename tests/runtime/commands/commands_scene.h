@@ -13,9 +13,6 @@
 #include "commands/lowering.h"
 #include "dispatcher_scene.h"
 #include "objects/data_types.h"
-#include "opencl/opencl_2_0/device_discovery.h"
-#include "opencl/opencl_2_1/device_discovery.h"
-#include "opencl/opencl_2_2/device_discovery.h"
 #include "scheduler/dispatch_operations.h"
 #include "thrown.h"
 
@@ -23,32 +20,15 @@ namespace norvel::talvo::library {
 
 inline constexpr std::uint64_t uint32_type = data_type_named("uint32_t");
 
-// Each version's device class, the version the layer presents, and the binding's device
-// discovery and context factory.
+// Each version's test descriptor, device class and lowering.
 template <typename Traits>
-struct version_traits;
-#define NORVEL_TEST_VERSION(version, text)                                                   \
-    template <>                                                                              \
-    struct version_traits<quarn::opencl_##version::traits> {                                 \
-        using device = opencl_##version##_device;                                            \
-        static constexpr const char* presented = text;                                       \
-        static auto all_devices() { return quarn::opencl_##version::get_all_devices(); }     \
-        static auto create_context(const quarn::opencl_##version::device& device) {          \
-            return quarn::opencl_##version::create_context({}, {device}, nullptr, nullptr);  \
-        }                                                                                    \
-        static constexpr auto lower = device_ir::opencl_##version::lower_to_device_commands; \
-    };
-NORVEL_TEST_VERSION(1_0, "1.0")
-NORVEL_TEST_VERSION(1_1, "1.1")
-NORVEL_TEST_VERSION(1_2, "1.2")
-NORVEL_TEST_VERSION(2_0, "2.0")
-NORVEL_TEST_VERSION(2_1, "2.1")
-NORVEL_TEST_VERSION(2_2, "2.2")
-#undef NORVEL_TEST_VERSION
+struct version_traits : version_of<Traits> {
+    static constexpr auto lower = device_ir::lower_to_device_commands<Traits>;
+};
 
-using all_versions = ::testing::Types<quarn::opencl_1_0::traits, quarn::opencl_1_1::traits,
-                                      quarn::opencl_1_2::traits, quarn::opencl_2_0::traits,
-                                      quarn::opencl_2_1::traits, quarn::opencl_2_2::traits>;
+#define NORVEL_TEST_VERSION(version) quarn::opencl_##version::traits
+using all_versions = ::testing::Types<NORVEL_QUARN_VERSION_LIST(NORVEL_TEST_VERSION)>;
+#undef NORVEL_TEST_VERSION
 
 // The calls of the layer's call log (calls.log in the child's directory) to the function.
 inline std::vector<norvel::test::logged_call> calls_named(const std::string& function) {

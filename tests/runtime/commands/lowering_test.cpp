@@ -16,6 +16,12 @@
 #include "commands/fill_on_device.h"
 #include "commands/host_function_call.h"
 #include "commands/lowering.h"
+#include "opencl/opencl_1_0/buffer_commands.h"
+#include "opencl/opencl_1_0/command_queue.h"
+#include "opencl/opencl_1_1/buffer_commands.h"
+#include "opencl/opencl_1_1/command_queue.h"
+#include "opencl/opencl_1_2/buffer_commands.h"
+#include "opencl/opencl_1_2/command_queue.h"
 #include "operation_levels.h"
 #include "scheduler/physical_kinds.h"
 #include "thrown.h"
@@ -236,16 +242,20 @@ TEST(OpenclCommandTextTest, CommandsNameTheirVersionClassAndFields) {
         std::shared_ptr<device_command> command;
         std::string text;
     } cases[] = {
-        {device_ir::opencl_1_0::copy_device_to_host::make(parent, device, 1, host, 2, 3),
+        {device_ir::generic::copy_device_to_host<quarn::opencl_1_0::traits>::make(parent, device, 1,
+                                                                                  host, 2, 3),
          "opencl_1_0::copy_device_to_host: {src_object_id=" + id(device) +
              ", dest_object_id=" + id(host) + ", src_start_pos=1, dest_start_pos=2, count=3}"},
-        {device_ir::opencl_1_1::copy_host_to_device::make(parent, host, 0, device, 10, 0),
+        {device_ir::generic::copy_host_to_device<quarn::opencl_1_1::traits>::make(parent, host, 0,
+                                                                                  device, 10, 0),
          "opencl_1_1::copy_host_to_device: {src_object_id=" + id(host) +
              ", dest_object_id=" + id(device) + ", src_start_pos=0, dest_start_pos=10, count=0}"},
-        {device_ir::opencl_1_2::copy_same_device::make(parent, device, 4, other, 5, 6),
+        {device_ir::generic::copy_same_device<quarn::opencl_1_2::traits>::make(parent, device, 4,
+                                                                               other, 5, 6),
          "opencl_1_2::copy_same_device: {src_object_id=" + id(device) +
              ", dest_object_id=" + id(other) + ", src_start_pos=4, dest_start_pos=5, count=6}"},
-        {device_ir::opencl_1_2::fill_on_device::make(parent, device, {1, 2, 3, 4}, 7, 8),
+        {device_ir::generic::fill_on_device<quarn::opencl_1_2::traits>::make(parent, device,
+                                                                             {1, 2, 3, 4}, 7, 8),
          "opencl_1_2::fill_on_device: {mem_object_id=" + id(device) + ", start_pos=7, count=8}"},
     };
     for (const auto& c : cases)

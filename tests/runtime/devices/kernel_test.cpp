@@ -14,6 +14,7 @@
 #include "opencl/generic/raw.h"
 #include "opencl/opencl_1_2/command_queue.h"
 #include "opencl/opencl_1_2/kernel_launches.h"
+#include "opencl/opencl_1_2/memory_object.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -112,7 +113,8 @@ TEST(KernelTest, ClonesShareNoArgument) {
     run_with_kernels<version_1_2>(
         child, [](norvel::test::child_checks& checks, std::shared_ptr<library_program> program) {
             const auto kernel =
-                std::dynamic_pointer_cast<opencl_1_2_kernel>(program->get_kernel("put"));
+                std::dynamic_pointer_cast<opencl_version_kernel<quarn::opencl_1_2::traits>>(
+                    program->get_kernel("put"));
             checks.expect(kernel != nullptr, "an OpenCL 1.2 kernel");
             if (kernel == nullptr)
                 return;

@@ -16,6 +16,7 @@
 #include "devices/opencl_program.h"
 #include "objects/data_types.h"
 #include "objects/ir_header.h"
+#include "opencl/opencl_1_2/program.h"
 
 namespace norvel::talvo::library {
 namespace {
@@ -122,7 +123,8 @@ TEST(ProgramLoadingTest, ABinaryReadBackLoads) {
                                            std::shared_ptr<library_device> device) {
         const auto empty = std::make_shared<empty_ir_header>();
         const auto built = device->load_device_ir(empty, source, bytes_of(two_kernels), "", "");
-        const auto* program = dynamic_cast<opencl_1_2_program*>(built.get_program().get());
+        const auto* program = dynamic_cast<opencl_version_program<quarn::opencl_1_2::traits>*>(
+            built.get_program().get());
         checks.expect(program != nullptr, "an OpenCL 1.2 program");
         if (program == nullptr)
             return;

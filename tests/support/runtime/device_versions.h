@@ -1,6 +1,6 @@
-// The six device classes as test parameters, and a body run in a child process in front of the
-// OpenCL test layer with one device object of the version (owned by a shared pointer, not yet
-// initialised).
+// The device class of every version as test parameters, and a body run in a child process in front
+// of the OpenCL test layer with one device object of the version (owned by a shared pointer, not
+// yet initialised).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,34 +11,28 @@
 
 #include "child_checks.h"
 #include "devices/opencl_device.h"
-#include "opencl/opencl_1_0/device_discovery.h"
-#include "opencl/opencl_1_1/device_discovery.h"
-#include "opencl/opencl_1_2/device_discovery.h"
-#include "opencl/opencl_2_0/device_discovery.h"
-#include "opencl/opencl_2_1/device_discovery.h"
-#include "opencl/opencl_2_2/device_discovery.h"
+#include "opencl/opencl_1_0/context.h"
+#include "opencl/opencl_1_1/context.h"
+#include "opencl/opencl_1_2/context.h"
+#include "opencl/opencl_2_0/context.h"
+#include "opencl/opencl_2_1/context.h"
+#include "opencl/opencl_2_2/context.h"
 #include "opencl_layer_child.h"
+#include "opencl_versions.h"
 
 namespace norvel::talvo::library {
 
-#define NORVEL_TEST_DEVICE_VERSION(version, text)                                        \
-    struct version_##version {                                                           \
-        using traits = quarn::opencl_##version::traits;                                  \
-        using device = opencl_##version##_device;                                        \
-        static constexpr const char* presented = text;                                   \
-        static constexpr int index = traits::index;                                      \
-        static auto all_devices() { return quarn::opencl_##version::get_all_devices(); } \
+// version_1_0 ...: the version's test descriptor and its device class.
+#define NORVEL_TEST_DEVICE_VERSION(version)                                                    \
+    struct version_##version : norvel::test::opencl_version<quarn::opencl_##version::traits> { \
+        using device = opencl_##version##_device;                                              \
     };
-NORVEL_TEST_DEVICE_VERSION(1_0, "1.0")
-NORVEL_TEST_DEVICE_VERSION(1_1, "1.1")
-NORVEL_TEST_DEVICE_VERSION(1_2, "1.2")
-NORVEL_TEST_DEVICE_VERSION(2_0, "2.0")
-NORVEL_TEST_DEVICE_VERSION(2_1, "2.1")
-NORVEL_TEST_DEVICE_VERSION(2_2, "2.2")
+NORVEL_QUARN_FOR_EACH_VERSION(NORVEL_TEST_DEVICE_VERSION)
 #undef NORVEL_TEST_DEVICE_VERSION
 
-using all_versions =
-    ::testing::Types<version_1_0, version_1_1, version_1_2, version_2_0, version_2_1, version_2_2>;
+#define NORVEL_TEST_DEVICE_VERSION(version) version_##version
+using all_versions = ::testing::Types<NORVEL_QUARN_VERSION_LIST(NORVEL_TEST_DEVICE_VERSION)>;
+#undef NORVEL_TEST_DEVICE_VERSION
 
 // Runs the body in a child where PoCL is presented at the version; the child's checks decide.
 // The device is of the version's class, or of a test's class derived from its base.

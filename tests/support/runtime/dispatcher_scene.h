@@ -16,41 +16,39 @@
 #include "commands/host_function_call.h"
 #include "commands/opencl_device_command.h"
 #include "commands/synchronization_commands.h"
+#include "device_classes.h"
 #include "devices/opencl_device.h"
 #include "devices/opencl_device_work_dispatcher.h"
 #include "objects/library_memory.h"
 #include "opencl/opencl_1_0/buffer_commands.h"
-#include "opencl/opencl_1_0/device_discovery.h"
+#include "opencl/opencl_1_0/version_functions.h"
 #include "opencl/opencl_1_1/buffer_commands.h"
-#include "opencl/opencl_1_1/device_discovery.h"
+#include "opencl/opencl_1_1/version_functions.h"
 #include "opencl/opencl_1_2/buffer_commands.h"
-#include "opencl/opencl_1_2/device_discovery.h"
+#include "opencl/opencl_1_2/version_functions.h"
 #include "opencl/opencl_2_0/buffer_commands.h"
-#include "opencl/opencl_2_0/device_discovery.h"
+#include "opencl/opencl_2_0/version_functions.h"
+#include "opencl/opencl_2_1/version_functions.h"
+#include "opencl/opencl_2_2/version_functions.h"
 #include "opencl_layer_child.h"
+#include "opencl_versions.h"
 #include "scheduler/logical_kinds.h"
 #include "scheduler/physical_kinds.h"
 #include "thrown.h"
 
 namespace norvel::talvo::library {
 
+// The version's test descriptor, its device class and a context on one device, without
+// properties or callback.
 template <typename Traits>
-struct version_of;
-#define NORVEL_TEST_DEVICE_VERSION(version, text)                                           \
-    template <>                                                                             \
-    struct version_of<quarn::opencl_##version::traits> {                                    \
-        using device = opencl_##version##_device;                                           \
-        static constexpr const char* presented = text;                                      \
-        static auto all_devices() { return quarn::opencl_##version::get_all_devices(); }    \
-        static auto create_context(const quarn::opencl_##version::device& device) {         \
-            return quarn::opencl_##version::create_context({}, {device}, nullptr, nullptr); \
-        }                                                                                   \
-    };
-NORVEL_TEST_DEVICE_VERSION(1_0, "1.0")
-NORVEL_TEST_DEVICE_VERSION(1_1, "1.1")
-NORVEL_TEST_DEVICE_VERSION(1_2, "1.2")
-NORVEL_TEST_DEVICE_VERSION(2_0, "2.0")
-#undef NORVEL_TEST_DEVICE_VERSION
+struct version_of : norvel::test::opencl_version<Traits> {
+    using device = typename device_class_of<Traits>::type;
+
+    static typename Traits::context create_context(const typename Traits::device& device) {
+        return quarn::generic::version_functions<Traits>::create_context({}, {device}, nullptr,
+                                                                         nullptr);
+    }
+};
 
 // An OpenCL command for the tests: writes four bytes at the start of a buffer, noting how the
 // queue it is given was made.

@@ -13,6 +13,7 @@
 #include "devices/library_device.h"
 #include "devices/opencl_buffer_allocation.h"
 #include "objects/byte_size.h"
+#include "objects/kind_list.h"
 #include "opencl/generic/opencl_constants.h"
 #include "opencl/opencl_1_0/context.h"
 #include "opencl/opencl_1_0/memory_factories.h"
@@ -123,5 +124,9 @@ NORVEL_TALVO_OPENCL_DEVICE(2_1)
 NORVEL_TALVO_OPENCL_DEVICE(2_2)
 
 #undef NORVEL_TALVO_OPENCL_DEVICE
+
+// The device classes in the order dispatch tells them apart.
+using opencl_device_classes = kind_list<opencl_1_0_device, opencl_1_1_device, opencl_1_2_device,
+                                        opencl_2_0_device, opencl_2_1_device, opencl_2_2_device>;
 
 }  // namespace norvel::talvo::library

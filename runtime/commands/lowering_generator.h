@@ -1,10 +1,9 @@
 // The generator every version's lowering passes to expand_dag, written once over the binding's
-// traits: the command sequence of one physical operation, by its kind (the first kind that
-// matches, in the order below). Included by the lowering's source only.
+// traits: the command sequence of one physical operation, by its kind, one case for each kind
+// of physical_kinds. Included by the lowering's source only.
 #pragma once
 
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 #include "commands/copy_commands.h"
@@ -41,55 +40,68 @@ sequence lower_device_fill(const std::shared_ptr<physical_ir::physical_operation
     }
 }
 
-template <typename Kind>
-std::shared_ptr<Kind> as(const std::shared_ptr<physical_ir::physical_operation>& operation) {
-    return std::dynamic_pointer_cast<Kind>(operation);
-}
-
 template <typename Traits>
 sequence generate_device_command_sequence(
     std::shared_ptr<physical_ir::physical_operation> operation) {
     using namespace physical_ir;
     const auto& op = operation;
-    if (auto step = as<allocate_device_memory>(op))
-        return {host_function_call::make(op, allocate_device_memory_step(step))};
-    if (auto step = as<allocate_host_memory>(op))
-        return {host_function_call::make(op, allocate_host_memory_step(step))};
-    if (auto step = as<free_host_memory>(op))
-        return {host_function_call::make(op, free_host_memory_step(step))};
-    if (auto step = as<free_device_memory>(op))
-        return {host_function_call::make(op, free_device_memory_step(step))};
-    if (auto step = as<physical_ir::fill_on_device>(op))
-        return lower_device_fill<Traits>(op, step);
-    if (auto step = as<fill_on_host>(op))
-        return {host_function_call::make(op, fill_on_host_step(step))};
-    if (auto step = as<physical_ir::kernel>(op))
-        return {generic::nd_range_kernel<Traits>::make(
-            op, step->library_kernel(), step->argument_capture(), step->work_dim(),
-            step->global_offset(), step->global_size(), step->local_size())};
-    if (auto step = as<physical_ir::copy_same_device>(op))
-        return {generic::copy_same_device<Traits>::make(op, step->src(), step->src_start_position(),
-                                                        step->dest(), step->dest_start_position(),
-                                                        step->count())};
-    if (auto step = as<physical_ir::copy_host_to_device>(op))
-        return {generic::copy_host_to_device<Traits>::make(
-            op, step->src(), step->src_start_position(), step->dest(), step->dest_start_position(),
-            step->count())};
-    if (auto step = as<physical_ir::copy_device_to_host>(op))
-        return {generic::copy_device_to_host<Traits>::make(
-            op, step->src(), step->src_start_position(), step->dest(), step->dest_start_position(),
-            step->count())};
-    if (auto step = as<copy_host_to_host>(op))
-        return {host_function_call::make(op, copy_host_to_host_step(step))};
-    if (auto step = as<convert_endianness_host>(op))
-        return {host_function_call::make(op, convert_endianness_host_step(step))};
-    if (auto step = as<synchronize_device_to_device_release>(op))
-        return {synchronization_release::make(op, step->release_device(), step->acquire_device(),
-                                              step->sync_id())};
-    if (auto step = as<synchronize_device_to_device_acquire>(op))
-        return {synchronization_acquire::make(op, step->release_device(), step->acquire_device(),
-                                              step->sync_id())};
-    throw std::logic_error("Unknown physical IR node type.");
+    return physical_kinds::visit(
+        op,
+        kind_cases{
+            [&](std::shared_ptr<allocate_device_memory> step) -> sequence {
+                return {host_function_call::make(op, allocate_device_memory_step(step))};
+            },
+            [&](std::shared_ptr<allocate_host_memory> step) -> sequence {
+                return {host_function_call::make(op, allocate_host_memory_step(step))};
+            },
+            [&](std::shared_ptr<free_host_memory> step) -> sequence {
+                return {host_function_call::make(op, free_host_memory_step(step))};
+            },
+            [&](std::shared_ptr<free_device_memory> step) -> sequence {
+                return {host_function_call::make(op, free_device_memory_step(step))};
+            },
+            [&](std::shared_ptr<physical_ir::fill_on_device> step) -> sequence {
+                return lower_device_fill<Traits>(op, step);
+            },
+            [&](std::shared_ptr<fill_on_host> step) -> sequence {
+                return {host_function_call::make(op, fill_on_host_step(step))};
+            },
+            [&](std::shared_ptr<physical_ir::kernel> step) -> sequence {
+                return {generic::nd_range_kernel<Traits>::make(
+                    op, step->library_kernel(), step->argument_capture(), step->work_dim(),
+                    step->global_offset(), step->global_size(), step->local_size())};
+            },
+            [&](std::shared_ptr<physical_ir::copy_same_device> step) -> sequence {
+                return {generic::copy_same_device<Traits>::make(
+                    op, step->src(), step->src_start_position(), step->dest(),
+                    step->dest_start_position(), step->count())};
+            },
+            [&](std::shared_ptr<physical_ir::copy_host_to_device> step) -> sequence {
+                return {generic::copy_host_to_device<Traits>::make(
+                    op, step->src(), step->src_start_position(), step->dest(),
+                    step->dest_start_position(), step->count())};
+            },
+            [&](std::shared_ptr<physical_ir::copy_device_to_host> step) -> sequence {
+                return {generic::copy_device_to_host<Traits>::make(
+                    op, step->src(), step->src_start_position(), step->dest(),
+                    step->dest_start_position(), step->count())};
+            },
+            [&](std::shared_ptr<copy_host_to_host> step) -> sequence {
+                return {host_function_call::make(op, copy_host_to_host_step(step))};
+            },
+            [&](std::shared_ptr<convert_endianness_host> step) -> sequence {
+                return {host_function_call::make(op, convert_endianness_host_step(step))};
+            },
+            [&](std::shared_ptr<synchronize_device_to_device_release> step) -> sequence {
+                return {synchronization_release::make(op, step->release_device(),
+                                                      step->acquire_device(), step->sync_id())};
+            },
+            [&](std::shared_ptr<synchronize_device_to_device_acquire> step) -> sequence {
+                return {synchronization_acquire::make(op, step->release_device(),
+                                                      step->acquire_device(), step->sync_id())};
+            },
+        },
+        "Unknown physical IR node type.");
 }
 
 }  // namespace norvel::talvo::library::device_ir

@@ -109,31 +109,35 @@ private:
 
     void set_argument(typename Traits::kernel& launch_kernel, std::uint32_t index,
                       const std::shared_ptr<kernel_argument_base>& argument) const {
-        const kernel_argument_base* any = argument.get();
-        if (const auto* value = dynamic_cast<const kernel_argument_pod_value*>(any)) {
-            std::vector<std::byte> bytes = value->get_value();
-            if (bytes.empty())
-                throw std::logic_error("Expected raw data to be non-empty.");
-            if (!device_of(*this)->endian_little())
-                swap_element_bytes(bytes.data(), value->get_type(), 0, 1);
-            launch_kernel.set_argument_raw(index, bytes.size(), bytes.data());
-        } else if (dynamic_cast<const kernel_argument_nullptr*>(any) != nullptr) {
-            launch_kernel.set_argument(index, nullptr);
-        } else if (const auto* local = dynamic_cast<const kernel_argument_local_memory*>(any)) {
-            // A size beyond 64 bits is refused rather than wrapped into a small buffer.
-            launch_kernel.set_argument(index, quarn::generic::local_memory<Traits::index>{byte_size(
-                                                  local->get_type(), local->get_count())});
-        } else if (dynamic_cast<const kernel_argument_typed_library_memory_array*>(any) !=
-                   nullptr) {
-            throw std::logic_error(
-                "Unexpected type of library memory in the kernel argument capture.  This should "
-                "not be possible.");
-        } else if (const auto* memory =
-                       dynamic_cast<const kernel_argument_typed_device_memory_array*>(any)) {
-            launch_kernel.set_argument(index, opencl_buffer_of<Traits>(*memory->get_memory()));
-        } else {
-            throw std::logic_error("Unexpected kernel argument type.");
-        }
+        kernel_argument_kinds::visit(
+            argument.get(),
+            kind_cases{
+                [&](const kernel_argument_pod_value& value) {
+                    std::vector<std::byte> bytes = value.get_value();
+                    if (bytes.empty())
+                        throw std::logic_error("Expected raw data to be non-empty.");
+                    if (!device_of(*this)->endian_little())
+                        swap_element_bytes(bytes.data(), value.get_type(), 0, 1);
+                    launch_kernel.set_argument_raw(index, bytes.size(), bytes.data());
+                },
+                [&](const kernel_argument_nullptr&) { launch_kernel.set_argument(index, nullptr); },
+                [&](const kernel_argument_local_memory& local) {
+                    // A size beyond 64 bits is refused rather than wrapped into a small buffer.
+                    launch_kernel.set_argument(index,
+                                               quarn::generic::local_memory<Traits::index>{
+                                                   byte_size(local.get_type(), local.get_count())});
+                },
+                [&](const kernel_argument_typed_library_memory_array&) {
+                    throw std::logic_error(
+                        "Unexpected type of library memory in the kernel argument capture.  This "
+                        "should not be possible.");
+                },
+                [&](const kernel_argument_typed_device_memory_array& memory) {
+                    launch_kernel.set_argument(index,
+                                               opencl_buffer_of<Traits>(*memory.get_memory()));
+                },
+            },
+            "Unexpected kernel argument type.");
     }
 
     std::shared_ptr<library_kernel> kernel_;

@@ -11,6 +11,7 @@
 
 #include "devices/default_device_queue.h"
 #include "devices/library_device.h"
+#include "objects/kind_list.h"
 #include "opencl/version_traits.h"
 #include "properties/device_tree.h"
 
@@ -90,5 +91,11 @@ protected:
     };
 NORVEL_QUARN_FOR_EACH_VERSION(NORVEL_TALVO_OPENCL_DEVICE)
 #undef NORVEL_TALVO_OPENCL_DEVICE
+
+// The device classes in the order dispatch tells them apart: the versions' own.
+#define NORVEL_TALVO_OPENCL_DEVICE_CLASS(version) opencl_##version##_device
+using opencl_device_classes =
+    kind_list<NORVEL_QUARN_VERSION_LIST(NORVEL_TALVO_OPENCL_DEVICE_CLASS)>;
+#undef NORVEL_TALVO_OPENCL_DEVICE_CLASS
 
 }  // namespace norvel::talvo::library

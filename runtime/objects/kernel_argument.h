@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "objects/kind_list.h"
+
 namespace norvel::talvo::library {
 
 class device_memory;
@@ -81,5 +83,11 @@ public:
 private:
     std::shared_ptr<library_memory> memory_;
 };
+
+// The five kinds, in the order a launch tells them apart.
+using kernel_argument_kinds =
+    kind_list<kernel_argument_pod_value, kernel_argument_nullptr, kernel_argument_local_memory,
+              kernel_argument_typed_library_memory_array,
+              kernel_argument_typed_device_memory_array>;
 
 }  // namespace norvel::talvo::library

@@ -13,25 +13,13 @@ namespace {
 using operation = std::shared_ptr<physical_ir::physical_operation>;
 using lowering = command_dag (*)(const physical_dag&, const device_ir::sequence_callback&);
 
-template <typename Device>
-bool is(const library_device& device) {
-    return dynamic_cast<const Device*>(&device) != nullptr;
-}
-
+// The lowering of the device's OpenCL version, found by its class.
 lowering lowering_of(const library_device& device) {
-    if (is<opencl_1_0_device>(device))
-        return device_ir::opencl_1_0::lower_to_device_commands;
-    if (is<opencl_1_1_device>(device))
-        return device_ir::opencl_1_1::lower_to_device_commands;
-    if (is<opencl_1_2_device>(device))
-        return device_ir::opencl_1_2::lower_to_device_commands;
-    if (is<opencl_2_0_device>(device))
-        return device_ir::opencl_2_0::lower_to_device_commands;
-    if (is<opencl_2_1_device>(device))
-        return device_ir::opencl_2_1::lower_to_device_commands;
-    if (is<opencl_2_2_device>(device))
-        return device_ir::opencl_2_2::lower_to_device_commands;
-    throw std::logic_error("Unsupported device type found.");
+    return opencl_device_classes::visit(
+        &device, kind_cases{[]<typename Traits>(const opencl_version_device<Traits>&) -> lowering {
+            return device_ir::lower_to_device_commands<Traits>;
+        }},
+        "Unsupported device type found.");
 }
 
 void check_one_device(const physical_dag& piece) {

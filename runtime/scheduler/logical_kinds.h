@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "objects/kernel_argument_capture.h"
+#include "objects/kind_list.h"
 #include "scheduler/logical_operation.h"
 
 namespace norvel::talvo::library {
@@ -198,6 +199,10 @@ private:
     launch_triple global_size_;
     launch_triple local_size_;
 };
+
+// Every kind of request, in the order the scheduler tells them apart.
+using logical_kinds = kind_list<allocate_memory, free_memory, fill, kernel, copy_talvo_to_user,
+                                copy_user_to_talvo, copy_talvo_to_talvo>;
 
 }  // namespace logical_ir
 }  // namespace norvel::talvo::library

@@ -14,6 +14,7 @@
 #include "objects/device_memory.h"
 #include "objects/host_memory.h"
 #include "objects/kernel_argument_capture.h"
+#include "objects/kind_list.h"
 #include "scheduler/physical_step_shapes.h"
 
 namespace norvel::talvo::library {
@@ -213,6 +214,13 @@ using synchronize_device_to_device_acquire =
     synchronization_half<true, kind_name::synchronize_device_to_device_acquire>;
 using synchronize_device_to_device_release =
     synchronization_half<false, kind_name::synchronize_device_to_device_release>;
+
+// The fourteen kinds that are made, in the order the lowering tells them apart.
+using physical_kinds =
+    kind_list<allocate_device_memory, allocate_host_memory, free_host_memory, free_device_memory,
+              fill_on_device, fill_on_host, kernel, copy_same_device, copy_host_to_device,
+              copy_device_to_host, copy_host_to_host, convert_endianness_host,
+              synchronize_device_to_device_release, synchronize_device_to_device_acquire>;
 
 }  // namespace physical_ir
 }  // namespace norvel::talvo::library

@@ -1,34 +1,22 @@
-// Finds the rule of a request by its kind, testing the kinds in a fixed order.
-#include <stdexcept>
-
+// Finds the rule of a request by its kind, one rule for each kind of the list.
 #include "scheduler/placement_rules.h"
 
 namespace norvel::talvo::library {
-namespace {
-
-template <typename Kind, typename Rule>
-bool place_as(placement& placed, const logical_ir::logical_operation& operation, Rule rule) {
-    const auto* request = dynamic_cast<const Kind*>(&operation);
-    if (request == nullptr)
-        return false;
-    rule(placed, *request);
-    return true;
-}
-
-}  // namespace
 
 void place(placement& placed, const logical_ir::logical_operation* operation) {
-    const bool placed_it =
-        operation != nullptr &&
-        (place_as<logical_ir::allocate_memory>(placed, *operation, place_allocation) ||
-         place_as<logical_ir::free_memory>(placed, *operation, place_free) ||
-         place_as<logical_ir::fill>(placed, *operation, place_fill) ||
-         place_as<logical_ir::kernel>(placed, *operation, place_kernel_call) ||
-         place_as<logical_ir::copy_talvo_to_user>(placed, *operation, place_read) ||
-         place_as<logical_ir::copy_user_to_talvo>(placed, *operation, place_write) ||
-         place_as<logical_ir::copy_talvo_to_talvo>(placed, *operation, place_copy));
-    if (!placed_it)
-        throw std::logic_error("Logical operation not recognized by the scheduler.");
+    using namespace logical_ir;
+    logical_kinds::visit(
+        operation,
+        kind_cases{
+            [&](const allocate_memory& request) { place_allocation(placed, request); },
+            [&](const free_memory& request) { place_free(placed, request); },
+            [&](const fill& request) { place_fill(placed, request); },
+            [&](const kernel& request) { place_kernel_call(placed, request); },
+            [&](const copy_talvo_to_user& request) { place_read(placed, request); },
+            [&](const copy_user_to_talvo& request) { place_write(placed, request); },
+            [&](const copy_talvo_to_talvo& request) { place_copy(placed, request); },
+        },
+        "Logical operation not recognized by the scheduler.");
 }
 
 }  // namespace norvel::talvo::library

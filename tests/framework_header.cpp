@@ -1,0 +1,1 @@
+// The precompiled framework header needs a source file to be compiled with.

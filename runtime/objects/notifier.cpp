@@ -23,10 +23,10 @@ notifier_internals::~notifier_internals() {
 
 namespace {
 
-// A small request's answer often comes within tens of microseconds: waiting that long on a
-// spare processor saves the sleep and wake-up of a hand-off, which cost more here than the
-// work itself.
-constexpr auto spin_limit = std::chrono::microseconds(50);
+// A small request's answer often comes within a hundred microseconds or so: waiting that long
+// on a spare processor saves the sleep and wake-up of a hand-off, which cost more than the
+// work itself. Measured on an idle machine, 50 saved little and 300 no more than this.
+constexpr auto spin_limit = std::chrono::microseconds(150);
 
 // Spins with the processor's pause hint until `counter` leaves `seen` (true) or the limit
 // passes (false); reads the clock only every few rounds, as that costs more than a pause.

@@ -92,7 +92,8 @@ TEST(Stubs, ZeroTheirOutParametersLogOnceAndBuildNoState) {
     std::vector<std::string> expected;
     for (const stub& s : stubs())
         expected.push_back(s.name + ": unimplemented");
-    // Nothing else: no OpenCL loaded, no start-up or shutdown lines.
+    // At info level, and nothing else: no OpenCL loaded, no start-up or shutdown lines.
+    EXPECT_EQ(messages(run.log, {"info"}), expected) << run.log_text;
     EXPECT_EQ(messages(run.log, {"trace", "info", "warning", "error", "critical"}), expected)
         << run.log_text;
 }

@@ -1,11 +1,13 @@
 // The C interface's failures, through the C functions alone, on PoCL presented as OpenCL 1.2:
 // argument checks and unknown handles, futures waited twice (also by two threads at once) or
 // abandoned, a request racing the release of its memory, failures while the work runs, a failed
-// build, kernel arguments that do not suit the kernel, and calls after exit has destroyed the
-// library. Each case runs in a child process; those on a scene must leave no handle behind at
-// exit.
+// build, the builtin program's kernels, reads and writes that have moved their data when they
+// return, devices found once, kernel arguments that do not suit the kernel, and calls after
+// exit has destroyed the library. Each case runs in a child process; those on a scene must leave
+// no handle behind at exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -88,7 +90,7 @@ struct bad_input {
     const char* what;
     status_call call;
     talvo_abi_status status;
-    std::uint64_t type;  // 1 logic_error, 2 invalid_argument, 5 runtime_error
+    std::uint64_t type;  // 1 logic_error, 2 invalid_argument, 5 runtime_error, 7 other
     const char* message;
 };
 
@@ -238,6 +240,45 @@ TEST(CInterfaceTest, BadInputGivesItsStatusAndErrorObject) {
                                                  nullptr, &result, e);
              },
              -4, 5, "Unknown IR type."},
+            {"load without build options",
+             [&](auto e) {
+                 talvo_abi_build_result_s* result = nullptr;
+                 return talvo_abi_load_device_ir(nullptr, s.device(), nullptr, source_ir, kernels,
+                                                 std::strlen(kernels), nullptr, nullptr, &result,
+                                                 e);
+             },
+             -3, 1,
+             "talvo_abi_load_device_ir : options argument is NULL, but expected a string of "
+             "build options."},
+            {"load IR type 5, which OpenCL 1.2 does not take",
+             [&](auto e) {
+                 talvo_abi_build_result_s* result = nullptr;
+                 return talvo_abi_load_device_ir(nullptr, s.device(), nullptr, 5, kernels,
+                                                 std::strlen(kernels), "", nullptr, &result, e);
+             },
+             -3, 1, "IR is not supported by the device."},
+            {"kernel of no name",
+             [&](auto e) {
+                 talvo_abi_kernel_s* kernel = nullptr;
+                 return talvo_abi_get_kernel(nullptr, s.build->program, nullptr, &kernel, e);
+             },
+             -3, 2,
+             "talvo_abi_get_kernel: kernel name argument is NULL, but expected a kernel name "
+             "string to extract the kernel."},
+            {"kernel of an unknown name",
+             [&](auto e) {
+                 talvo_abi_kernel_s* kernel = nullptr;
+                 return talvo_abi_get_kernel(nullptr, s.build->program, "missing", &kernel, e);
+             },
+             -4, 7, "Kernel name not found in the program."},
+            {"children of no property",
+             [&](auto e) {
+                 talvo_abi_property_array_s* children = nullptr;
+                 return talvo_abi_get_all_children_properties(nullptr, nullptr, &children, e);
+             },
+             -4, 5,
+             "talvo_abi_get_all_children_properties: parent property is NULL, but expected a "
+             "property to query for its children."},
             {"load with IR header kind 3",
              [&](auto e) {
                  talvo_abi_build_result_s* result = nullptr;
@@ -435,8 +476,9 @@ TEST(CInterfaceTest, FailuresWhileTheWorkRunsAreReported) {
         checks.expect(talvo_abi_wait_future(nullptr, future, &code, &error, nullptr) == 0,
                       "the wait itself succeeds");
         const error_text read_error_text = read_error(error);
-        checks.expect(code != 0 && !read_error_text.message.empty(),
-                      "the future reports: " + std::to_string(code));
+        checks.expect(code == -3 && read_error_text.type == 1 && !read_error_text.message.empty(),
+                      "the future reports a logic error: " + std::to_string(code) + " " +
+                          std::to_string(read_error_text.type));
         // The same without a place for the error object: the code still arrives.
         checks.expect(
             talvo_abi_async_read_memory(nullptr, s.numbers, 10, 10, values, &future, nullptr) == 0,
@@ -448,17 +490,21 @@ TEST(CInterfaceTest, FailuresWhileTheWorkRunsAreReported) {
 
         // Requests without a future report their own failures.
         talvo_abi_error_s* fill_error = nullptr;
-        checks.expect(talvo_abi_fill_memory(nullptr, s.numbers, &value, 10, 10, &fill_error) != 0,
+        checks.expect(talvo_abi_fill_memory(nullptr, s.numbers, &value, 10, 10, &fill_error) == -3,
                       "a fill past the end fails");
-        checks.expect(!read_error(fill_error).message.empty(), "with an error object");
+        const error_text fill_text = read_error(fill_error);
+        checks.expect(fill_text.type == 1 && !fill_text.message.empty(),
+                      "with a logic error: " + fill_text.message);
         talvo_abi_memory_s* other = nullptr;
         checks.expect(
             talvo_abi_memory_allocate_typed(nullptr, "other", uint32_type, 4, &other, nullptr) == 0,
             "a second object");
         talvo_abi_error_s* copy_error = nullptr;
-        checks.expect(talvo_abi_copy_memory(nullptr, s.numbers, 0, other, 0, 16, &copy_error) != 0,
+        checks.expect(talvo_abi_copy_memory(nullptr, s.numbers, 0, other, 0, 16, &copy_error) == -3,
                       "a copy past the end fails");
-        checks.expect(!read_error(copy_error).message.empty(), "with an error object");
+        const error_text copy_text = read_error(copy_error);
+        checks.expect(copy_text.type == 1 && !copy_text.message.empty(),
+                      "with a logic error: " + copy_text.message);
         talvo_abi_release_memory(nullptr, other);
 
         // A kernel call missing an argument fails on the device with the binding's text.
@@ -472,14 +518,15 @@ TEST(CInterfaceTest, FailuresWhileTheWorkRunsAreReported) {
             },
             -4, 7, "Kernel argument values are not specified, or memory region doesn't match.");
 
-        // An allocation too large to make registers no handle.
+        // An allocation whose byte size passes 2^64 is a length error and registers no handle.
         talvo_abi_memory_s* huge = nullptr;
-        talvo_abi_error_s* huge_error = nullptr;
-        checks.expect(
-            talvo_abi_memory_allocate_typed(nullptr, "huge", uint32_type, std::uint64_t{1} << 62,
-                                            &huge, &huge_error) != 0,
-            "a huge allocation fails");
-        talvo_abi_free_error(nullptr, huge_error);
+        expect_failure(
+            checks, "a huge allocation",
+            [&](auto e) {
+                return talvo_abi_memory_allocate_typed(nullptr, "huge", uint32_type,
+                                                       std::uint64_t{1} << 62, &huge, e);
+            },
+            -3, 3, "The size in bytes of the memory does not fit in 64 bits.");
         checks.expect(huge == nullptr, "and hands out no handle");
     });
 }
@@ -498,14 +545,115 @@ TEST(CInterfaceTest, AFailedBuildGivesItsLogAndNoKernel) {
         checks.expect(result->build_log != nullptr && std::strlen(result->build_log) > 0,
                       "with a log");
         talvo_abi_kernel_s* kernel = nullptr;
-        talvo_abi_error_s* error = nullptr;
-        checks.expect(
-            talvo_abi_get_kernel(nullptr, result->program, "broken", &kernel, &error) == -3,
-            "no kernel");
-        talvo_abi_free_error(nullptr, error);
+        expect_failure(
+            checks, "no kernel",
+            [&](auto e) {
+                return talvo_abi_get_kernel(nullptr, result->program, "broken", &kernel, e);
+            },
+            -3, 1, "Cannot extract a kernel from an empty program.  Kernel name: broken");
+        checks.expect(kernel == nullptr, "no kernel handle");
         talvo_abi_release_program(nullptr, result->program);
         talvo_abi_free_build_result(nullptr, result);
     });
+}
+
+// The runtime never builds the builtin program (PoCL's own build of it fails), so OpenCL refuses
+// its kernels.
+TEST(CInterfaceTest, TheBuiltinProgramGivesNoKernel) {
+    run_scene([](child_checks& checks, scene& s) {
+        talvo_abi_program_s* builtin = nullptr;
+        checks.expect(talvo_abi_get_builtin_program(nullptr, s.device(), &builtin, nullptr) == 0,
+                      "the builtin program");
+        talvo_abi_kernel_s* kernel = nullptr;
+        expect_failure(
+            checks, "one of PoCL's builtin kernels",
+            [&](auto e) {
+                return talvo_abi_get_kernel(nullptr, builtin, "pocl.add.i8", &kernel, e);
+            },
+            -4, 7, "No successfully built executable for the program.");
+        checks.expect(kernel == nullptr, "no kernel handle");
+        talvo_abi_release_program(nullptr, builtin);
+    });
+}
+
+// Every request has finished when its call returns: a write has taken its source and a read has
+// filled its destination before either future is waited on.
+TEST(CInterfaceTest, ReadsAndWritesHaveMovedTheDataWhenTheyReturn) {
+    run_scene([](child_checks& checks, scene& s) {
+        const auto all_are = [](const std::uint32_t(&values)[16], std::uint32_t base) {
+            for (std::uint32_t i = 0; i < 16; ++i)
+                if (values[i] != base + i)
+                    return false;
+            return true;
+        };
+        long code = -1;
+        std::uint32_t source[16];
+        for (std::uint32_t i = 0; i < 16; ++i)
+            source[i] = i;
+        talvo_abi_future_s* write = nullptr;
+        checks.expect(
+            talvo_abi_async_write_memory(nullptr, s.numbers, 0, 16, source, &write, nullptr) == 0,
+            "the write");
+        std::memset(source, 0xFF, sizeof source);
+        checks.expect(
+            talvo_abi_wait_future(nullptr, write, &code, nullptr, nullptr) == 0 && code == 0,
+            "its wait");
+
+        // Once in host memory, once after a kernel call has moved the data to the device.
+        const std::uint32_t amount = 1;
+        const talvo_abi_kernel_argument_s arguments[] = {
+            {TALVO_ABI_KERNEL_ARGUMENT_MEMORY, reinterpret_cast<std::uintptr_t>(s.numbers), 0},
+            {TALVO_ABI_KERNEL_ARGUMENT_VALUE, uint32_type,
+             reinterpret_cast<std::uintptr_t>(&amount)}};
+        const talvo_abi_launch_range_s sixteen = {
+            {TALVO_ABI_LAUNCH_EXPLICIT, 1, 0, 0, 0, 16, 1, 1, 1, 1, 1}};
+        for (const std::uint32_t base : {0u, 1u}) {
+            const std::string where = base == 0 ? " from host memory" : " from the device";
+            if (base == 1)
+                checks.expect(
+                    talvo_abi_kernel_call(nullptr, s.kernel, arguments, 2, &sixteen, nullptr) == 0,
+                    "the kernel call");
+            std::uint32_t destination[16] = {};
+            talvo_abi_future_s* read = nullptr;
+            checks.expect(talvo_abi_async_read_memory(nullptr, s.numbers, 0, 16, destination, &read,
+                                                      nullptr) == 0,
+                          "the read" + where);
+            checks.expect(all_are(destination, base),
+                          "the values are there before the wait" + where);
+            code = -1;
+            checks.expect(
+                talvo_abi_wait_future(nullptr, read, &code, nullptr, nullptr) == 0 && code == 0,
+                "its wait" + where);
+        }
+    });
+}
+
+// The devices are found at the first call, and only then.
+TEST(CInterfaceTest, DevicesAreFoundOnceAtTheFirstCall) {
+    norvel::test::layer_child child;
+    child.config().present_all("1.2");
+    const std::string& log = child.log_calls();
+    const auto result = child.run([&] {
+        child_checks checks;
+        std::size_t mark = 0;
+        checks.expect(norvel::test::calls_since(log, mark).empty(), "no OpenCL call before");
+        for (const bool first : {true, false}) {
+            talvo_abi_device_array_s* devices = nullptr;
+            checks.expect(
+                talvo_abi_get_devices(nullptr, &devices, nullptr) == 0 && devices->count == 1,
+                "one device");
+            for (std::uint64_t i = 0; i < devices->count; ++i)
+                talvo_abi_release_device(nullptr, devices->devices[i]);
+            talvo_abi_free_device_array(nullptr, devices);
+            const std::vector<std::string> calls = norvel::test::calls_since(log, mark);
+            const bool listed =
+                std::find(calls.begin(), calls.end(), "clGetDeviceIDs") != calls.end();
+            checks.expect(listed == first,
+                          first ? "the first call lists the devices" : "a later call lists none");
+        }
+        return checks.exit_status();
+    });
+    EXPECT_EQ(result.exit_status, 0) << result.output;
 }
 
 // Each parameter in its own address space, for a program built with and one without argument

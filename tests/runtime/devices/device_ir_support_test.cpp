@@ -104,5 +104,24 @@ TYPED_TEST(DeviceIrSupportTest, HeadersOtherThanEmptyAreErrors) {
         });
 }
 
+// Before 2.1 SPIR-V is taken only from a device that lists cl_khr_il_program.
+template <typename Version>
+void expect_spirv_with_the_il_extension() {
+    constexpr std::uint32_t device_extensions = 0x1030;  // CL_DEVICE_EXTENSIONS
+    norvel::test::layer_child child;
+    child.config().answer_text("clGetDeviceInfo", device_extensions, "cl_khr_il_program");
+    run_with_device<Version>(
+        child, [&](norvel::test::child_checks& checks, std::shared_ptr<library_device> device) {
+            checks.expect(
+                device->check_device_ir_support(std::make_shared<empty_ir_header>(), 8, {}, ""),
+                std::string("SPIR-V taken on OpenCL ") + Version::presented);
+        });
+}
+
+TEST(DeviceIrSupportExtensionTest, SpirvOn12And20FollowsTheIntermediateLanguageExtension) {
+    expect_spirv_with_the_il_extension<version_1_2>();
+    expect_spirv_with_the_il_extension<version_2_0>();
+}
+
 }  // namespace
 }  // namespace norvel::talvo::library

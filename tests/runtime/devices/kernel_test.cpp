@@ -27,21 +27,22 @@ __kernel __attribute__((reqd_work_group_size(8, 4, 1)))
 void fixed(__global int* out) { out[get_global_id(0)] = 1; }
 )";
 
-// The body gets a kernel of the source by name, on an initialised device.
+// The body gets the program of the source, built with the options, on an initialised device.
 template <typename Version>
-void run_with_kernels(norvel::test::layer_child& child,
-                      const std::function<void(norvel::test::child_checks&,
-                                               std::shared_ptr<library_program>)>& body) {
-    run_with_device<Version>(
-        child, [&](norvel::test::child_checks& checks, std::shared_ptr<library_device> device) {
-            device->initialize();
-            const build_result built = device->load_device_ir(
-                std::make_shared<empty_ir_header>(), 1, {kernels.begin(), kernels.end()}, "", "");
-            checks.expect(built.get_success(), "the kernels build: " + built.get_log());
-            if (built.get_success())
-                body(checks, built.get_program());
-            device->shutdown();
-        });
+void run_with_kernels(
+    norvel::test::layer_child& child,
+    const std::function<void(norvel::test::child_checks&, std::shared_ptr<library_program>)>& body,
+    const std::string& options = "") {
+    run_with_device<Version>(child, [&](norvel::test::child_checks& checks,
+                                        std::shared_ptr<library_device> device) {
+        device->initialize();
+        const build_result built = device->load_device_ir(
+            std::make_shared<empty_ir_header>(), 1, {kernels.begin(), kernels.end()}, options, "");
+        checks.expect(built.get_success(), "the kernels build: " + built.get_log());
+        if (built.get_success())
+            body(checks, built.get_program());
+        device->shutdown();
+    });
 }
 
 TEST(KernelTest, SuggestedSizesSpreadTheLargestWorkGroup) {
@@ -105,6 +106,32 @@ TEST(KernelTest, TheLargestGlobalSizeFollowsTheAddressBits) {
     expect_largest_global_size<version_1_2>(32);
     expect_largest_global_size<version_2_0>(64);
     expect_largest_global_size<version_1_2>(16);
+}
+
+template <typename Version>
+void expect_parameter_spaces(const std::string& options, bool known) {
+    norvel::test::layer_child child;
+    run_with_kernels<Version>(
+        child,
+        [&](norvel::test::child_checks& checks, std::shared_ptr<library_program> program) {
+            const std::vector<parameter_space> expected =
+                known
+                    ? std::vector<parameter_space>{parameter_space::global, parameter_space::value}
+                    : std::vector<parameter_space>{};
+            checks.expect(
+                program->get_kernel("put")->parameter_spaces() == expected,
+                std::string("OpenCL ") + Version::presented + " with \"" + options + "\"");
+        },
+        options);
+}
+
+// What kernel calls check arguments against: known only from OpenCL 1.2 on, and only for a
+// program built with argument information.
+TEST(KernelTest, ParameterKindsAreKnownFromOpenCL12WithArgumentInformation) {
+    expect_parameter_spaces<version_1_1>("-cl-kernel-arg-info", false);
+    expect_parameter_spaces<version_1_2>("", false);
+    expect_parameter_spaces<version_1_2>("-cl-kernel-arg-info", true);
+    expect_parameter_spaces<version_2_0>("-cl-kernel-arg-info", true);
 }
 
 // Arguments set on one clone are not seen by the other: launching it still lacks them.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <new>
@@ -13,6 +14,28 @@
 #include "error_reading.h"
 #include "interface/abi_bridge.h"
 #include "interface/error_conversion.h"
+
+// This program replaces the global allocation functions so that one thread can make its own
+// allocations fail for a while.
+namespace {
+thread_local bool refuse_allocations = false;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (refuse_allocations)
+        throw std::bad_alloc();
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace norvel::talvo::library {
 namespace {
@@ -98,6 +121,16 @@ TEST_F(ConvertExceptionTest, NothingOrOutOfMemoryGivesNoErrorObject) {
     EXPECT_EQ(convert(thrown(std::bad_alloc()), chain), -2);
     EXPECT_EQ(convert(thrown(std::bad_array_new_length()), chain), -2);
     EXPECT_TRUE(chain.empty());
+}
+
+// With no memory left for the error object the status is -1, and no handle is handed out.
+TEST_F(ConvertExceptionTest, AConversionThatCannotAllocateGivesMinusOneAndNoErrorObject) {
+    const std::exception_ptr error = thrown(std::runtime_error("lost"));
+    refuse_allocations = true;
+    const auto [status, handle] = convert_to_status(registry, error);
+    refuse_allocations = false;
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(handle, nullptr);
 }
 
 TEST_F(ConvertExceptionTest, WalksTheNestedChain) {

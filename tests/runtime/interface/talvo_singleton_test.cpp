@@ -135,7 +135,7 @@ TEST(TalvoSingletonTest, LogsTheBannerWhenTheVariableIsSetEvenEmpty) {
     ASSERT_EQ(result.exit_status, 0) << result.output;
     const std::string log = talvo_log(child);
     EXPECT_TRUE(contains(log, "] Begin initialization of TALVO.\n"));
-    EXPECT_TRUE(contains(log, "] " + banner + "\n")) << log;
+    EXPECT_TRUE(contains(log, "[info] " + banner + "\n")) << log;
 }
 
 TEST(TalvoSingletonTest, FailedStartUpWritesWhyAndEndsWithStatusOne) {

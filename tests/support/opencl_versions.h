@@ -4,6 +4,7 @@
 // binding and the runtime derive from it, one per version through NORVEL_QUARN_FOR_EACH_VERSION.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "opencl/opencl_1_0/device_discovery.h"
@@ -36,6 +37,20 @@ struct opencl_version {
 
     static std::vector<typename Traits::device> all_devices() {
         return version_namespace<Traits>::get_all_devices();
+    }
+};
+
+// The version texts the test layer presents, in the list's order: "1.0", ...
+#define NORVEL_TEST_PRESENTED_VERSION(version) quarn::opencl_##version::traits::number
+inline constexpr const char* presented_versions[] = {
+    NORVEL_QUARN_VERSION_LIST(NORVEL_TEST_PRESENTED_VERSION)};
+#undef NORVEL_TEST_PRESENTED_VERSION
+
+// Names typed cases by the version's namespace: opencl_1_0, ...
+struct version_names {
+    template <typename Version>
+    static std::string GetName(int) {
+        return std::string("opencl_") + Version::presented[0] + "_" + Version::presented[2];
     }
 };
 

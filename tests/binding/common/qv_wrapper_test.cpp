@@ -42,8 +42,6 @@ extern "C" qv_status qv_call_capability(qv_call_handle* handle, std::uint64_t co
     return next_capability_status;
 }
 
-namespace {
-
 class QvWrapper : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,6 +50,8 @@ protected:
         next_capability_status = QV_SUCCESS;
     }
 };
+
+namespace {
 
 using handles = std::vector<qv_call_handle*>;
 

@@ -17,8 +17,6 @@ namespace test = norvel::test;
 
 namespace {
 
-constexpr const char* versions[] = {"1.0", "1.1", "1.2", "2.0", "2.1", "2.2"};
-
 // Each version's get_call_handle_device, with the device it makes dropped.
 const std::array<std::function<void(const qv::call_handle&)>, 6> get_device = {
     [](const qv::call_handle& h) { quarn::opencl_1_0::get_call_handle_device(h); },
@@ -60,7 +58,7 @@ class CallHandleDevice : public ::testing::TestWithParam<int> {};
 TEST_P(CallHandleDevice, AcceptsOnlyAHandleOfItsOwnVersion) {
     const int presented = GetParam();
     test::layer_child child;
-    child.config().present_all(versions[presented]);
+    child.config().present_all(test::presented_versions[presented]);
     const test::child_result result = child.run([&] {
         const qv::call_handle handle = handle_of_the_device(presented);
         std::string digits;
@@ -73,7 +71,7 @@ TEST_P(CallHandleDevice, AcceptsOnlyAHandleOfItsOwnVersion) {
                     std::string(
                         "The call handle serves a device that libqv does not serve as "
                         "OpenCL ") +
-                    versions[asked] +
+                    test::presented_versions[asked] +
                     ": a call handle is only valid in the namespace of its device's OpenCL "
                     "version.";
                 digits += refused.what() == expected ? '0' : '?';
@@ -89,7 +87,7 @@ TEST_P(CallHandleDevice, AcceptsOnlyAHandleOfItsOwnVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, CallHandleDevice, ::testing::Range(0, 6), [](const auto& info) {
-    std::string name = std::string("OpenCL") + versions[info.param];
+    std::string name = std::string("OpenCL") + test::presented_versions[info.param];
     name.erase(name.find('.'), 1);
     return name;
 });

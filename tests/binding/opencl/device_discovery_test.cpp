@@ -19,8 +19,6 @@ namespace test = norvel::test;
 
 namespace {
 
-constexpr const char* versions[] = {"1.0", "1.1", "1.2", "2.0", "2.1", "2.2"};
-
 // How many devices each version's get_all_devices finds, e.g. "0 0 1 0 0 0".
 std::string devices_per_version() {
     return std::to_string(test::opencl_1_0_version::all_devices().size()) + " " +
@@ -41,7 +39,7 @@ class DiscoveryByVersion : public ::testing::TestWithParam<int> {};
 TEST_P(DiscoveryByVersion, FindsTheDeviceOnlyInItsOwnVersion) {
     const int index = GetParam();
     test::layer_child child;
-    child.config().present_all(versions[index]);
+    child.config().present_all(test::presented_versions[index]);
     const std::string found = child.directory() + "/found.txt";
     const test::child_result result = child.run([&] { return write_devices_per_version(found); });
     ASSERT_EQ(result.exit_status, 0) << result.output;
@@ -52,8 +50,9 @@ TEST_P(DiscoveryByVersion, FindsTheDeviceOnlyInItsOwnVersion) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, DiscoveryByVersion, ::testing::Range(0, 6),
                          [](const auto& info) {
-                             return std::string("opencl_") + versions[info.param][0] + "_" +
-                                    versions[info.param][2];
+                             return std::string("opencl_") +
+                                    test::presented_versions[info.param][0] + "_" +
+                                    test::presented_versions[info.param][2];
                          });
 
 TEST(Discovery, WithoutDevicesEveryVersionFindsNone) {

@@ -20,6 +20,7 @@
 
 #include "opencl_layer_child.h"
 #include "typed_versions.h"
+#include "value_bytes.h"
 
 namespace test = norvel::test;
 
@@ -68,10 +69,7 @@ const std::vector<expected_getter> expected_getters = {
 #include "expected_device_getters.def"
 };
 
-template <typename T>
-std::string bytes_of(const T& value) {
-    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
-}
+using test::bytes_of;
 
 template <typename T>
 T read_as(const std::string& bytes) {

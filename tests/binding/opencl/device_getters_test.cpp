@@ -67,7 +67,7 @@ clinfo_answers run_clinfo() {
     return answers;
 }
 
-std::string words(const std::string& text) {
+std::string spaced_words(const std::string& text) {
     return test::as_text(quarn::internal::split_space(text));
 }
 
@@ -121,12 +121,13 @@ TEST(DeviceGetters, EveryGetterOfEveryVersionAnswersWhatClinfoPrints) {
         EXPECT_EQ(got["max_mem_alloc_size"], clinfo.device["CL_DEVICE_MAX_MEM_ALLOC_SIZE"]);
         EXPECT_EQ(got["local_mem_size"], clinfo.device["CL_DEVICE_LOCAL_MEM_SIZE"]);
         EXPECT_EQ(got["max_work_item_sizes"],
-                  words(clinfo.device["CL_DEVICE_MAX_WORK_ITEM_SIZES"]));
-        EXPECT_EQ(got["extensions"], words(clinfo.device["CL_DEVICE_EXTENSIONS"]));
+                  spaced_words(clinfo.device["CL_DEVICE_MAX_WORK_ITEM_SIZES"]));
+        EXPECT_EQ(got["extensions"], spaced_words(clinfo.device["CL_DEVICE_EXTENSIONS"]));
         EXPECT_EQ(got["get_platform"], clinfo.platform["CL_PLATFORM_NAME"]);
         EXPECT_EQ(got["platform.name"], clinfo.platform["CL_PLATFORM_NAME"]);
         EXPECT_EQ(got["platform.vendor"], clinfo.platform["CL_PLATFORM_VENDOR"]);
-        EXPECT_EQ(got["platform.extensions"], words(clinfo.platform["CL_PLATFORM_EXTENSIONS"]));
+        EXPECT_EQ(got["platform.extensions"],
+                  spaced_words(clinfo.platform["CL_PLATFORM_EXTENSIONS"]));
         EXPECT_EQ(got["platform.is_full_profile"],
                   test::as_text(clinfo.platform["CL_PLATFORM_PROFILE"] == "FULL_PROFILE"));
     }

@@ -15,6 +15,7 @@
 #include "getter_transcript.h"
 #include "opencl_layer_child.h"
 #include "typed_versions.h"
+#include "value_bytes.h"
 
 namespace test = norvel::test;
 
@@ -26,10 +27,7 @@ struct answer {
     std::string bytes;
 };
 
-template <typename T>
-std::string bytes_of(const T& value) {
-    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
-}
+using test::bytes_of;
 
 // A cl_uint, cl_bool or 32-bit enumeration; a 64-bit bit set.
 std::string u32_bytes(cl_uint value) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "memory_flags.h"
 #include "opencl/generic/raw.h"
 #include "typed_versions.h"
 #include "version_child_test.h"
@@ -17,8 +18,8 @@ namespace raw = quarn::generic::raw;
 
 namespace {
 
-constexpr std::uint64_t read_write = 0x1;        // CL_MEM_READ_WRITE
-constexpr std::uint64_t use_host_pointer = 0x8;  // CL_MEM_USE_HOST_PTR
+using test::read_write;
+using test::use_host_pointer;
 // CL_RGBA, CL_UNSIGNED_INT8: four bytes a pixel.
 constexpr quarn::generic::image_format rgba8{0x10B5, 0x10DA};
 

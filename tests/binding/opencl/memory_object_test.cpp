@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "memory_flags.h"
 #include "opencl/generic/raw.h"
 #include "typed_versions.h"
 #include "version_child_test.h"
@@ -19,8 +20,8 @@ namespace raw = quarn::generic::raw;
 
 namespace {
 
-constexpr std::uint64_t read_write = 0x1;        // CL_MEM_READ_WRITE
-constexpr std::uint64_t use_host_pointer = 0x8;  // CL_MEM_USE_HOST_PTR
+using test::read_write;
+using test::use_host_pointer;
 
 template <typename Version>
 class MemoryObject : public test::version_child_test<Version> {};

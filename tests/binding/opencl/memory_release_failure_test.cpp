@@ -29,7 +29,7 @@ struct release_case {
     void (*make_and_destroy)(cl::context&);
 };
 
-const std::vector<release_case> cases{
+const std::vector<release_case> release_cases{
     {"clReleaseContext", "Exception caught in context::~context().",
      [](cl::context& context) { const cl::context copy(context); }},
     {"clReleaseMemObject", "Exception caught in memory_object::~memory_object().",
@@ -44,7 +44,7 @@ const std::vector<release_case> cases{
 };
 
 TEST(MemoryReleaseFailure, TheDestructorLogsItsClassesLineOnceAndThrowsNothing) {
-    for (const release_case& c : cases) {
+    for (const release_case& c : release_cases) {
         test::layer_child child;
         child.set("QUARN_LOG_LEVEL", "error").set("QUARN_LOG_TARGET", "file");
         child.config().present_all("2.0").fail_call(c.release_function, 1, invalid_value);

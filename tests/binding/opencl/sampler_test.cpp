@@ -25,7 +25,7 @@ struct sampler_case {
 };
 
 // Unnormalized coordinates allow only clamping or none.
-const std::vector<sampler_case> cases{
+const std::vector<sampler_case> sampler_cases{
     {false, sampler_addressing_mode::none, sampler_filter_mode::nearest},
     {false, sampler_addressing_mode::clamp_to_edge, sampler_filter_mode::linear},
     {true, sampler_addressing_mode::clamp, sampler_filter_mode::nearest},
@@ -45,7 +45,7 @@ TYPED_TEST(Sampler, ReadsBackWhatItWasMadeWith) {
         typename api::context context = api::create({}, devices);
         std::size_t mark = 0;
         test::calls_since(log, mark);
-        for (const sampler_case& c : cases) {
+        for (const sampler_case& c : sampler_cases) {
             const std::string name = std::to_string(static_cast<unsigned>(c.addressing)) + "/" +
                                      std::to_string(static_cast<unsigned>(c.filter));
             const auto sampler = context.create_sampler(c.normalized, c.addressing, c.filter);

@@ -38,12 +38,4 @@ struct affinity_domain_of<opencl_2_2_version> {
     using type = quarn::opencl_2_2::device_affinity_domain;
 };
 
-// Names the typed cases by their version's namespace: opencl_1_0, ...
-struct version_names {
-    template <typename Version>
-    static std::string GetName(int) {
-        return Version::traits::namespace_name;
-    }
-};
-
 }  // namespace norvel::test

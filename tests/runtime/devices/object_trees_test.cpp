@@ -54,12 +54,7 @@ std::string values_at(property_interface& owner, const property_path& path) {
 template <typename Version>
 class ObjectTreesTest : public ::testing::Test {};
 
-struct version_names {
-    template <typename Version>
-    static std::string GetName(int) {
-        return std::string("opencl_") + Version::presented[0] + "_" + Version::presented[2];
-    }
-};
+using norvel::test::version_names;
 
 TYPED_TEST_SUITE(ObjectTreesTest, all_versions, version_names);
 

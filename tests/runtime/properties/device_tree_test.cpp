@@ -19,6 +19,7 @@
 #include "clinfo_device.h"
 #include "common/errors.h"
 #include "opencl_layer_child.h"
+#include "opencl_versions.h"
 #include "properties/data_type_name.h"
 #include "properties/element_text.h"
 #include "properties/property_tree_text.h"
@@ -78,12 +79,7 @@ class DeviceTreeTest : public ::testing::Test {};
 using all_versions = ::testing::Types<opencl_1_0_tree, opencl_1_1_tree, opencl_1_2_tree,
                                       opencl_2_0_tree, opencl_2_1_tree, opencl_2_2_tree>;
 
-struct version_names {
-    template <typename Version>
-    static std::string GetName(int) {
-        return std::string("opencl_") + Version::presented[0] + "_" + Version::presented[2];
-    }
-};
+using norvel::test::version_names;
 
 TYPED_TEST_SUITE(DeviceTreeTest, all_versions, version_names);
 

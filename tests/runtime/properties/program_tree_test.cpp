@@ -15,6 +15,7 @@
 
 #include "common/errors.h"
 #include "opencl_layer_child.h"
+#include "opencl_versions.h"
 #include "properties/property_dictionaries.h"
 #include "properties/property_tree_text.h"
 #include "properties/property_tree_xml.h"
@@ -75,12 +76,7 @@ protected:
 using all_versions = ::testing::Types<opencl_1_0_objects, opencl_1_1_objects, opencl_1_2_objects,
                                       opencl_2_0_objects, opencl_2_1_objects, opencl_2_2_objects>;
 
-struct version_names {
-    template <typename Version>
-    static std::string GetName(int) {
-        return std::string("opencl_") + Version::presented[0] + "_" + Version::presented[2];
-    }
-};
+using norvel::test::version_names;
 
 TYPED_TEST_SUITE(ProgramTreeTest, all_versions, version_names);
 

@@ -75,7 +75,8 @@ TEST(PhysicalOperationTest, EveryKindDescribesItselfAndRunsOnItsDevice) {
          "free_device_memory: {memory_object_id=" + db + "}"},
         {free_host_memory::create(parent, devices.a, host), devices.a,
          "host_memory: {memory_object_id=" + h + "}"},
-        {kernel::create(parent, devices.b, nullptr, kernel_argument_capture({}), 1, {}, {}, {}),
+        {physical_ir::kernel::create(parent, devices.b, nullptr, kernel_argument_capture({}), 1, {},
+                                     {}, {}),
          devices.b, "kernel: { <omitted> }"},
         {synchronize_device_to_device_acquire::create(parent, devices.a, devices.b, 5), devices.b,
          "synchronize_device_to_device_acquire: {, release_device=" + a + ", acquire_device=" + b +
@@ -141,8 +142,8 @@ TEST(PhysicalOperationTest, AKernelStepKeepsItsOwnArguments) {
     const auto memory = make_memory(float_type, 2);
     kernel_argument_capture callers(
         {std::make_shared<kernel_argument_typed_library_memory_array>(memory)});
-    const auto step = kernel::create(make_waiting_parent(), device, nullptr, callers, 1, {0, 0, 0},
-                                     {2, 1, 1}, {1, 1, 1});
+    const auto step = physical_ir::kernel::create(make_waiting_parent(), device, nullptr, callers,
+                                                  1, {0, 0, 0}, {2, 1, 1}, {1, 1, 1});
     callers.replace_library_memory({{memory, std::make_shared<device_memory>(device)}});
     EXPECT_EQ(step->argument_capture().get_library_memory().size(), 1u);
     EXPECT_TRUE(step->argument_capture().get_device_memory().empty());

@@ -13,10 +13,18 @@ jobs=$(nproc)
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 ctest_output=$(mktemp)
+rerun_output=$(mktemp)
 failure_excerpts=$(mktemp)
-trap 'rm -f "$ctest_output" "$failure_excerpts"' EXIT
+trap 'rm -f "$ctest_output" "$rerun_output" "$failure_excerpts"' EXIT
 summary=()
 first_failure=0
+
+# failed_tests <ctest output>: the names ctest lists under "The following tests FAILED:" as
+# "<tab>N - Name (Failed)", so that a cut log still tells which failed.
+failed_tests() {
+    sed -n '/^The following tests FAILED:/,/^[^[:space:]]/p' "$1" |
+        sed -nE 's/^[[:space:]]+[0-9]+ - ([^ ]+) .*/\1/p' | paste -sd ' '
+}
 
 # record <phase> <status> <line>: keeps the phase's summary line and its first failure.
 record() {
@@ -32,6 +40,22 @@ check_phase() {
     shift
     "$@" || status=$?
     record "$phase" "$status" "$([ "$status" -eq 0 ] && echo passed || echo "failed ($status)")"
+}
+
+# only_tracer_crashes <ctest output>: whether some test failed, and every failed test's output
+# ends in LeakSanitizer's tracer crashing ("Tracer caught signal", then its fatal error).
+only_tracer_crashes() {
+    awk '
+        function close_block() { if (failed && !(caught && fatal)) other = 1; failed = 0 }
+        /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ || /^ *Start +[0-9]+:/ || /^The following tests/ {
+            close_block()
+        }
+        /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ && !/ Passed / && !/Not Run|Skipped/ {
+            failed = 1; caught = 0; fatal = 0; any = 1; next
+        }
+        failed && /^Tracer caught signal/ { caught = 1 }
+        failed && /LeakSanitizer has encountered a fatal error/ { fatal = 1 }
+        END { close_block(); exit !(any && !other) }' "$1"
 }
 
 # ctest_phase <phase> <build dir> <build arguments> -- <ctest arguments...>: builds the tree
@@ -53,10 +77,24 @@ ctest_phase() {
         status=$?
     # ctest ends with "N% tests passed, M tests failed out of T".
     counts=$(sed -nE 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/p' "$ctest_output")
-    # ...and, when some failed, lists them under "The following tests FAILED:" as
-    # "<tab>N - Name (Failed)"; the summary names them so a cut log still tells which.
-    failed_names=$(sed -n '/^The following tests FAILED:/,/^[^[:space:]]/p' "$ctest_output" |
-        sed -nE 's/^[[:space:]]+[0-9]+ - ([^ ]+) .*/\1/p' | paste -sd ' ')
+    # ...and names the failed ones, which the summary repeats.
+    failed_names=$(failed_tests "$ctest_output")
+    # LeakSanitizer's exit scan stops every thread of the process under ptrace, and now and then
+    # its tracer itself crashes while PoCL's threads are still about: the test then fails with
+    # nothing found. When that is how every failed test failed, those tests run once more and
+    # their second result counts; the summary names them.
+    local rerun=""
+    if [ "$status" -ne 0 ] && [ -n "$counts" ] && only_tracer_crashes "$ctest_output"; then
+        rerun=$failed_names
+        status=0
+        (cd "$dir" && ctest --output-on-failure --rerun-failed "$@") 2>&1 | tee "$rerun_output" ||
+            status=$?
+        failed_names=$(failed_tests "$rerun_output")
+        local failed_again
+        failed_again=$(sed -nE 's/.* ([0-9]+) tests? failed out of .*/\1/p' "$rerun_output")
+        [ -z "$failed_again" ] || counts="$failed_again ${counts#* }"
+        cat "$rerun_output" >>"$ctest_output"
+    fi
     # A failed test's output follows its result line up to the next test's line; its last lines
     # (where a sanitizer's report or a failed assertion ends up) are kept for the end of the log,
     # which is what a short view of a CI run shows.
@@ -75,7 +113,7 @@ ctest_phase() {
         END { if (failed) flush() }' "$ctest_output" >>"$failure_excerpts"
     if [ -n "$counts" ]; then
         set -- $counts
-        record "$phase" "$status" "$(($2 - $1)) passed, $1 failed${failed_names:+: $failed_names}"
+        record "$phase" "$status" "$(($2 - $1)) passed, $1 failed${failed_names:+: $failed_names}${rerun:+ (run again after a LeakSanitizer tracer crash: $rerun)}"
     else
         record "$phase" "$status" "no tests ran (ctest status $status)"
     fi
